@@ -1,0 +1,113 @@
+#include "app/JsonFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <unistd.h>
+
+JsonLoad loadJsonFile(const std::string& path, Json::Value& out)
+{
+    out = Json::Value();
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        return JsonLoad::Missing;
+
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string errors;
+    Json::Value root;
+    if (text.empty() || !reader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+        std::cerr << path << ": not valid JSON; using defaults." << std::endl;
+        return JsonLoad::Broken;
+    }
+    if (!root.isObject()) {
+        std::cerr << path << ": not a JSON object; using defaults." << std::endl;
+        return JsonLoad::Broken;
+    }
+    out = root;
+    return JsonLoad::Ok;
+}
+
+namespace {
+
+template <typename T, typename Check, typename Get>
+T readMember(const Json::Value& obj, const char* key, T def, const std::string& file, bool required,
+             const char* typeName, Check check, Get get)
+{
+    if (!obj.isObject() || !obj.isMember(key)) {
+        if (required)
+            std::cerr << file << ": member \"" << key << "\" is missing; using the default." << std::endl;
+        return def;
+    }
+    const Json::Value& v = obj[key];
+    if (!check(v)) {
+        std::cerr << file << ": member \"" << key << "\" is not " << typeName << "; using the default." << std::endl;
+        return def;
+    }
+    return get(v);
+}
+
+} // namespace
+
+int jsonInt(const Json::Value& obj, const char* key, int def, const std::string& file, bool required)
+{
+    return readMember<int>(obj, key, def, file, required, "an integer",
+        [](const Json::Value& v) { return v.isInt() || (v.isDouble() && v.asDouble() >= -2147483648.0 && v.asDouble() <= 2147483647.0); },
+        [](const Json::Value& v) { return v.isInt() ? v.asInt() : static_cast<int>(v.asDouble()); });
+}
+
+float jsonFloat(const Json::Value& obj, const char* key, float def, const std::string& file, bool required)
+{
+    return readMember<float>(obj, key, def, file, required, "a number",
+        [](const Json::Value& v) { return v.isNumeric() && !v.isBool(); },
+        [](const Json::Value& v) { return v.asFloat(); });
+}
+
+bool jsonBool(const Json::Value& obj, const char* key, bool def, const std::string& file, bool required)
+{
+    return readMember<bool>(obj, key, def, file, required, "a boolean",
+        [](const Json::Value& v) { return v.isBool(); },
+        [](const Json::Value& v) { return v.asBool(); });
+}
+
+std::string jsonString(const Json::Value& obj, const char* key, const std::string& def, const std::string& file,
+                       bool required)
+{
+    return readMember<std::string>(obj, key, def, file, required, "a string",
+        [](const Json::Value& v) { return v.isString(); },
+        [](const Json::Value& v) { return v.asString(); });
+}
+
+bool writeJsonFile(const std::string& path, const Json::Value& value)
+{
+    const std::string temp = path + ".tmp" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out.is_open()) {
+            std::cerr << path << ": cannot be written." << std::endl;
+            return false;
+        }
+        Json::StreamWriterBuilder builder;
+        std::unique_ptr<Json::StreamWriter> writer(builder.newStreamWriter());
+        writer->write(value, &out);
+        out.flush();
+        if (!out.good()) {
+            out.close();
+            std::remove(temp.c_str());
+            std::cerr << path << ": cannot be written." << std::endl;
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        std::cerr << path << ": cannot be written." << std::endl;
+        return false;
+    }
+    return true;
+}

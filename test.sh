@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and its tests, and runs every
+# test under a virtual X server (a real window, Mesa's software OpenGL) with
+# OpenAL's silent driver. SANITIZE=1 builds and runs them under ASan/UBSan.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$here/build"
+args=(-DGAME_TESTS=ON)
+if [ "${SANITIZE:-0}" = 1 ]; then
+  build="$here/build-asan"
+  args+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+"$here/tools/setup.sh" "$build" "${args[@]}"
+export ALSOFT_DRIVERS=null
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+cd "$build"
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,53 @@
+#include "tests/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::string sourcePath(const std::string& relative)
+{
+    return std::string(GAME_SOURCE_DIR) + "/" + relative;
+}
+
+ScratchDir::ScratchDir()
+{
+    previous_ = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "game-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    path_ = made ? made : pattern;
+    std::error_code ec;
+    fs::create_directory_symlink(sourcePath("assets"), fs::path(path_) / "assets", ec);
+    fs::create_directory_symlink(sourcePath("assets"), fs::path(path_) / "Assets", ec);
+    fs::current_path(path_, ec);
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    fs::remove_all(path_, ec);
+}
+
+void ScratchDir::write(const std::string& name, const std::string& contents) const
+{
+    std::ofstream out(fs::path(path_) / name, std::ios::binary | std::ios::trunc);
+    out << contents;
+}
+
+std::string ScratchDir::read(const std::string& name) const
+{
+    std::ifstream in(fs::path(path_) / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool ScratchDir::exists(const std::string& name) const
+{
+    return fs::exists(fs::path(path_) / name);
+}

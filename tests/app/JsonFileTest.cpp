@@ -1,0 +1,51 @@
+#include "app/JsonFile.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/TestSupport.h"
+
+TEST(JsonFile, BrokenOrMissingFilesFallBackAndKeepTheFile)
+{
+    ScratchDir dir;
+    Json::Value v;
+    EXPECT_EQ(loadJsonFile("nope.json", v), JsonLoad::Missing);
+
+    const struct { const char* text; JsonLoad expect; } cases[] = {
+        {"", JsonLoad::Broken},
+        {"{\"a\": 1", JsonLoad::Broken},
+        {"[1, 2]", JsonLoad::Broken},
+        {"{\"a\": 1}", JsonLoad::Ok},
+    };
+    for (const auto& c : cases) {
+        dir.write("f.json", c.text);
+        EXPECT_EQ(loadJsonFile("f.json", v), c.expect) << c.text;
+        EXPECT_EQ(dir.read("f.json"), c.text) << "a load must never rewrite the file";
+    }
+}
+
+TEST(JsonFile, WrongTypedMembersGiveDefaults)
+{
+    Json::Value obj;
+    obj["i"] = "seven";
+    obj["f"] = true;
+    obj["b"] = 3;
+    obj["s"] = 4;
+    obj["ok"] = 12;
+    EXPECT_EQ(jsonInt(obj, "i", 5, "x.json"), 5);
+    EXPECT_FLOAT_EQ(jsonFloat(obj, "f", 0.5f, "x.json"), 0.5f);
+    EXPECT_TRUE(jsonBool(obj, "b", true, "x.json"));
+    EXPECT_EQ(jsonString(obj, "s", "d", "x.json"), "d");
+    EXPECT_EQ(jsonInt(obj, "ok", 0, "x.json"), 12);
+    EXPECT_FLOAT_EQ(jsonFloat(obj, "ok", 0, "x.json"), 12.f);
+    EXPECT_EQ(jsonInt(Json::Value("not an object"), "ok", 9, "x.json"), 9);
+}
+
+TEST(JsonFile, WriteReplacesAtomicallyWithTheDefaultWriter)
+{
+    ScratchDir dir;
+    Json::Value v;
+    v["screen"] = "Windowed";
+    ASSERT_TRUE(writeJsonFile("c.json", v));
+    EXPECT_EQ(dir.read("c.json"), "{\n\t\"screen\" : \"Windowed\"\n}");
+    EXPECT_FALSE(writeJsonFile("no/such/folder/c.json", v));
+}
