@@ -1,0 +1,597 @@
+#include "level/Map.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <iostream>
+
+#include <SFML/Graphics/CircleShape.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+
+
+Map* Map::current = nullptr;
+Map* Map::loaded = nullptr;
+std::string Map::music;
+std::string Map::currentLayerName;
+std::vector<CheckpointZone*> Map::checkpoints;
+std::vector<EndZone*> Map::endZones;
+std::vector<AreaZone*> Map::vines;
+std::vector<AreaZone*> Map::deathZones;
+std::vector<Teleporter*> Map::teleporters;
+MapSwapper* Map::mapSwapper = nullptr;
+std::vector<EnemyZone> Map::enemyZones;
+std::vector<MapPolygon> Map::polygons;
+std::vector<MapRect> Map::rects;
+std::vector<ShaderSurfaceRect> Map::shaderSurfaceRects;
+std::vector<AnimatedSprite*> Map::props;
+
+namespace {
+
+constexpr float kPixelsPerMeter = 64.0f;
+
+sf::Vector2f toMeters(double x, double y)
+{
+    return {static_cast<float>(x) / kPixelsPerMeter, -static_cast<float>(y) / kPixelsPerMeter};
+}
+
+// The draw slots of the named tile layers.
+enum LayerSlot { Back, BehindMain, Branches, Plateformes, Main, Arbre2, Arbre, Front, SlotCount };
+const char* const kSlotNames[SlotCount] = {"back", "behindMain", "branches", "plateformes",
+                                           "main", "Arbre2",     "Arbre",    "front"};
+
+} // namespace
+
+Map::Map() = default;
+
+Map::~Map()
+{
+    if (isLoaded || tiledMap)
+        unload();
+}
+
+bool Map::load(const std::string& path)
+{
+    // Hook (SoundManager): stop "LV1" and "LV2" before the new level's music.
+
+    tiledMap = TiledMap::load(path);
+    if (!tiledMap) {
+        std::cerr << "Erreur: Impossible de charger la carte " << path << std::endl;
+        return false;
+    }
+
+    if (!tiledMap->properties.empty() && tiledMap->properties.front().kind == TiledPropertyKind::String) {
+        music = tiledMap->properties.front().stringValue;
+        // Hook (SoundManager): play `music`, looping.
+    }
+
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos)
+        directory = path.substr(0, slash + 1);
+
+    width = tiledMap->width;
+    height = tiledMap->height;
+    tileWidth = tiledMap->tileWidth;
+    tileHeight = tiledMap->tileHeight;
+
+    for (const TiledTileset& tileset : tiledMap->tilesets) {
+        sf::Texture texture;
+        // Hook (TextureManager): the shared texture of the tileset's image, copied.
+        if (!tileset.image.empty() && !texture.loadFromFile(directory + tileset.image))
+            texture = sf::Texture();
+        tilesetTextures.push_back(texture);
+    }
+
+    createObjects();
+
+    // Hook (SaveManager): a backup is applied by one load only; delete it here.
+    // Hook (AmbientEffect): loadForLevel with the AppContext view size.
+
+    isLoaded = true;
+    loaded = this;
+    return true;
+}
+
+void Map::unload()
+{
+    // Hook (SoundManager): stop `music`.
+    music.clear();
+    // Hook (Achievement): readFile.
+
+    delete tiledMap;
+    tiledMap = nullptr;
+    tilesetTextures.clear();
+    rects.clear();
+    polygons.clear();
+    // Hook (ShaderSurface): destroy every surface (walk a copy of ShaderSurface::instances).
+    enemyZones.clear();
+    shaderSurfaceRects.clear();
+    props.clear();
+    isLoaded = false;
+}
+
+void Map::createObjects()
+{
+    if (!tiledMap)
+        return;
+
+    int lifeDropperIndex = 0;
+    for (const TiledLayer& layer : tiledMap->layers) {
+        if (layer.type != "objectgroup")
+            continue;
+        currentLayerName = layer.name;
+        for (const TiledObject& o : layer.objects) {
+            const std::string& t = o.type;
+            if (t == "polygon")
+                createCollisionPolygon(o);
+            else if (t == "rectangle")
+                createCollisionBox(o);
+            else if (t == "shaderSurface")
+                createShaderSurface(o);
+            else if (t == "PlayerSpawn") {
+                // Hook (Player): place the heroine (new game or level change:
+                // the spawn point; continued save: the save's position; then the
+                // backup's when one exists).
+            } else if (t == "EnemyZone")
+                createEnemyZone(o);
+            else if (t == "Checkpoint")
+                createCheckpoint(o);
+            else if (t == "EndZone")
+                createEndZone(o);
+            else if (t == "LifeDropper")
+                createLifeDropper(o, lifeDropperIndex++);
+            else if (t == "movingPlateform")
+                createMovingPlateform(o);
+            else if (t == "TreeTriggerLV2")
+                createTreeTrigger(o);
+            else if (t == "bumper")
+                createBumper(o);
+            else if (t == "Vine")
+                createVine(o);
+            else if (t == "Teleporter")
+                createTeleporter(o);
+            else if (t == "deathZone")
+                createDeathZone(o);
+            else if (t == "MapSwapper")
+                createMapSwapper(o);
+            else if (t == "BossTransition")
+                createBossTransition(o);
+            else if (t == "Lanceur" || t == "Launcher")
+                createLauncher(o);
+            else
+                createGenericObject(o);
+        }
+    }
+    currentLayerName.clear();
+
+    int enemyIndex = 0;
+    int staticEnemyIndex = 0;
+    for (const TiledLayer& layer : tiledMap->layers) {
+        if (layer.type != "objectgroup")
+            continue;
+        for (const TiledObject& o : layer.objects) {
+            if (o.type == "Enemy")
+                createEnemy(o, enemyIndex++);
+            else if (o.type == "EnemyStatic")
+                createStaticEnemy(o, staticEnemyIndex++);
+            else if (o.type == "BossRat")
+                createBossRat(o);
+            else if (o.type == "BossOwl")
+                createBossOwl(o);
+        }
+    }
+
+    // Hook (SaveManager): restore "saveFile.json" when a save is continued,
+    // then "backupFile.json" when a backup exists.
+}
+
+void Map::restorePlayerFromSave()
+{
+    // Hook (Player): move the heroine to the save's entities.player.pos.
+}
+
+void Map::restorePlayerFromBackup()
+{
+    // Hook (Player): move the heroine to the backup's entities.player.pos.
+}
+
+void Map::restoreObjects(const std::string& fileName)
+{
+    // Hook (SaveManager, Enemy, StaticEnemy, LifeDropper): the restore rules.
+    (void)fileName;
+}
+
+void Map::createCollisionPolygon(const TiledObject& o)
+{
+    MapPolygon record;
+    record.name = o.name.empty() ? currentLayerName : o.name;
+    record.type = o.type;
+    record.x = static_cast<float>(o.x);
+    record.y = static_cast<float>(o.y);
+    for (const TiledPoint& p : o.polygon)
+        record.points.push_back({static_cast<float>(o.x + p.x), static_cast<float>(o.y + p.y)});
+    record.rotation = static_cast<float>(o.rotation);
+    record.visible = o.visible;
+    polygons.push_back(record);
+    // Hook (PhysicsBody): the kinematic hull body tagged "collisionPolygon",
+    // unless the record is "lightcollision".
+}
+
+void Map::createCollisionBox(const TiledObject& o)
+{
+    MapRect record;
+    record.name = o.name.empty() ? currentLayerName : o.name;
+    record.type = o.type;
+    record.x = static_cast<float>(o.x);
+    record.y = static_cast<float>(o.y);
+    record.width = static_cast<float>(o.width);
+    record.height = static_cast<float>(o.height);
+    record.rotation = static_cast<float>(o.rotation);
+    record.visible = o.visible;
+    rects.push_back(record);
+    // Hook (PhysicsBody): the kinematic box body tagged "collisionBox",
+    // unless the record is "lightcollision".
+}
+
+void Map::createGenericObject(const TiledObject& o)
+{
+    if (o.name == "CompagnionPoint" || o.type == "CompagnionPoint" || o.name == "CompanigonPoint" ||
+        o.type == "CompanigonPoint") {
+        MapRect record;
+        record.name = o.name;
+        record.type = o.type;
+        record.x = static_cast<float>(o.x);
+        record.y = static_cast<float>(o.y);
+        record.rotation = static_cast<float>(o.rotation);
+        record.visible = o.visible;
+        record.range = tiledFloat(o, "Range", 0.0f);
+        record.text = tiledString(o, "Texte", "");
+        rects.push_back(record);
+        return;
+    }
+    if (o.type == "props" || o.name == "props") {
+        // Hook (AnimatedSprite, PhysicsBody): the prop.
+        return;
+    }
+    if (o.type == "light" || o.name == "light") {
+        // Hook (Light): the map light.
+        return;
+    }
+}
+
+void Map::createShaderSurface(const TiledObject& o)
+{
+    // Hook (ShaderSurface, MaterialManager): the surface and its record.
+    (void)o;
+}
+
+void Map::createEnemyZone(const TiledObject& o)
+{
+    EnemyZone zone;
+    zone.name = o.name.empty() ? "default" : o.name;
+    zone.type = o.type;
+    zone.x = static_cast<float>(o.x);
+    zone.y = static_cast<float>(o.y);
+    zone.width = static_cast<float>(o.width);
+    zone.height = static_cast<float>(o.height);
+    zone.rotation = static_cast<float>(o.rotation);
+    zone.visible = o.visible;
+    enemyZones.push_back(zone);
+}
+
+void Map::createCheckpoint(const TiledObject& o)
+{
+    auto* zone = new CheckpointZone;
+    const sf::Vector2f c = toMeters(o.x, o.y);
+    zone->cx = c.x;
+    zone->cy = c.y;
+    checkpoints.push_back(zone);
+}
+
+void Map::createEndZone(const TiledObject& o)
+{
+    auto* zone = new EndZone;
+    const sf::Vector2f c = toMeters(o.x, o.y);
+    zone->cx = c.x;
+    zone->cy = c.y;
+    endZones.push_back(zone);
+}
+
+void Map::createVine(const TiledObject& o)
+{
+    vines.push_back(new AreaZone(makeAreaZone(static_cast<float>(o.x), static_cast<float>(o.y),
+                                              static_cast<float>(o.width), static_cast<float>(o.height))));
+}
+
+void Map::createTeleporter(const TiledObject& o)
+{
+    auto* t = new Teleporter;
+    static_cast<AreaZone&>(*t) = makeAreaZone(static_cast<float>(o.x), static_cast<float>(o.y),
+                                              static_cast<float>(o.width), static_cast<float>(o.height));
+    teleporters.push_back(t);
+}
+
+void Map::createDeathZone(const TiledObject& o)
+{
+    deathZones.push_back(new AreaZone(makeAreaZone(static_cast<float>(o.x), static_cast<float>(o.y),
+                                                   static_cast<float>(o.width), static_cast<float>(o.height))));
+}
+
+void Map::createMapSwapper(const TiledObject& o)
+{
+    const AreaZone a = makeAreaZone(static_cast<float>(o.x), static_cast<float>(o.y), static_cast<float>(o.width),
+                                    static_cast<float>(o.height));
+    // A later swapper replaces the earlier one; the old record is freed.
+    delete mapSwapper;
+    mapSwapper = new MapSwapper;
+    mapSwapper->x = a.left;
+    mapSwapper->y = a.top;
+    mapSwapper->left = a.left;
+    mapSwapper->right = a.right;
+    mapSwapper->top = a.top;
+    mapSwapper->edge2 = a.edge2;
+}
+
+void Map::createLifeDropper(const TiledObject& o, int index)
+{
+    // Hook (LifeDropper): the barrel or jar with its save index.
+    (void)o;
+    (void)index;
+}
+
+void Map::createMovingPlateform(const TiledObject& o)
+{
+    // Hook (MovingPlateform).
+    (void)o;
+}
+
+void Map::createTreeTrigger(const TiledObject& o)
+{
+    // Hook (TreeTriggerLV2).
+    (void)o;
+}
+
+void Map::createBumper(const TiledObject& o)
+{
+    // Hook (Bumper).
+    (void)o;
+}
+
+void Map::createBossTransition(const TiledObject& o)
+{
+    // Hook (BossTransition): the boss gate.
+    (void)o;
+}
+
+void Map::createLauncher(const TiledObject& o)
+{
+    // Hook (Launcher).
+    (void)o;
+}
+
+void Map::createEnemy(const TiledObject& o, int index)
+{
+    // Hook (Enemy).
+    (void)o;
+    (void)index;
+}
+
+void Map::createStaticEnemy(const TiledObject& o, int index)
+{
+    // Hook (StaticEnemy).
+    (void)o;
+    (void)index;
+}
+
+void Map::createBossRat(const TiledObject& o)
+{
+    bossSpawn = {static_cast<float>(o.x), static_cast<float>(o.y)};
+    // Hook (Boss_Rat).
+}
+
+void Map::createBossOwl(const TiledObject& o)
+{
+    bossSpawn = {static_cast<float>(o.x), static_cast<float>(o.y)};
+    // Hook (Boss_Owl).
+}
+
+sf::FloatRect Map::findEnemyZone(float x, float y)
+{
+    for (const EnemyZone& z : enemyZones) {
+        const float x0 = std::min(z.x, z.x + z.width), x1 = std::max(z.x, z.x + z.width);
+        const float y0 = std::min(z.y, z.y + z.height), y1 = std::max(z.y, z.y + z.height);
+        if (x >= x0 && x < x1 && y >= y0 && y < y1)
+            return {z.x, z.y, z.width, z.height};
+    }
+    return {0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+std::vector<MapRect> Map::getRectsByType(const std::string& type)
+{
+    std::vector<MapRect> result;
+    for (const MapRect& r : rects)
+        if (r.type == type)
+            result.push_back(r);
+    return result;
+}
+
+void Map::respawnBossRat()
+{
+    // Hook (Boss_Rat).
+}
+
+void Map::spawnBumper(sf::Vector2f position)
+{
+    // Hook (Bumper).
+    (void)position;
+}
+
+void Map::update(float dt)
+{
+    // Hooks: the rat and the owl, the bumpers, the ambient particles and the
+    // shader surfaces' "u_time".
+    (void)dt;
+}
+
+void Map::draw(sf::RenderTarget& target, sf::Vector2f camera)
+{
+    std::vector<sf::FloatRect> exclusions;
+    for (const ShaderSurfaceRect& s : shaderSurfaceRects)
+        if (s.visible && s.surface)
+            exclusions.push_back({s.x, s.y, s.width, s.height});
+    drawLayers(target, camera, exclusions);
+    // Hook (ShaderSurface): each visible surface redraws the level inside its rectangle.
+    // Hook (DebugToggles): companion point markers in debug mode.
+}
+
+void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::vector<sf::FloatRect>& exclusions)
+{
+    if (!isLoaded || !tiledMap)
+        return;
+
+    const TiledLayer* slots[SlotCount] = {};
+    std::vector<const TiledLayer*> others;
+    for (const TiledLayer& layer : tiledMap->layers) {
+        if (!layer.visible)
+            continue;
+        bool reserved = false;
+        for (int s = 0; s < SlotCount; ++s) {
+            if (layer.name == kSlotNames[s]) {
+                slots[s] = &layer; // the later of two namesakes wins
+                reserved = true;
+                break;
+            }
+        }
+        if (!reserved)
+            others.push_back(&layer);
+    }
+
+    auto drawSlot = [&](int s) {
+        if (slots[s])
+            drawTileLayer(target, camera, *slots[s], exclusions);
+    };
+    drawSlot(Back);
+    drawSlot(BehindMain);
+    drawSlot(Branches);
+    drawSlot(Plateformes);
+    // Hook (TreeTriggerLV2): "main" is left out while the heroine is inside a tree trigger.
+    drawSlot(Main);
+    // Hooks: the ambient effect, the companion's particles and every sprite
+    // (AnimatedSprite::drawAll) are drawn here, between "main" and the trees.
+    drawSlot(Arbre2);
+    drawSlot(Arbre);
+    drawSlot(Front);
+    for (const TiledLayer* layer : others)
+        drawTileLayer(target, camera, *layer, exclusions);
+}
+
+void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const TiledLayer& layer,
+                        const std::vector<sf::FloatRect>& exclusions)
+{
+    if (!tiledMap)
+        return;
+    const int W = width;
+    const int tw = tileWidth;
+    const int th = tileHeight;
+    // A map with no tile size or no width has no tiles to draw.
+    if (W <= 0 || tw <= 0 || th <= 0)
+        return;
+    const int count = static_cast<int>(layer.data.size());
+    const int R = count / W;
+    if (R == 0)
+        return;
+
+    const float sw = static_cast<float>(target.getSize().x);
+    const float sh = static_cast<float>(target.getSize().y);
+    const float ox = camera.x * kPixelsPerMeter;
+    const float oy = -camera.y * kPixelsPerMeter;
+
+    const int i0 = std::max(0, static_cast<int>((ox - sw) / tw));
+    const int i1 = std::min(static_cast<int>((ox + sw) / tw), W - 1);
+    const int j0 = std::max(0, static_cast<int>((oy - sh) / th));
+    const int j1 = std::min(static_cast<int>((oy + sh) / th), R - 1);
+    if (i1 < 0 || j1 < 0 || i1 < i0 || j1 < j0)
+        return;
+
+    const std::vector<TiledTileset>& tilesets = tiledMap->tilesets;
+    if (tilesets.empty())
+        return;
+    sf::Sprite sprite;
+    for (int j = j0; j <= j1; ++j) {
+        for (int i = i0; i <= i1; ++i) {
+            const int index = j * W + i;
+            if (index >= count)
+                continue;
+            const std::uint32_t id = layer.data[static_cast<std::size_t>(index)];
+            if (id == 0)
+                continue;
+            const float tx = static_cast<float>(i * tw), ty = static_cast<float>(j * th);
+            bool excluded = false;
+            for (const sf::FloatRect& e : exclusions) {
+                if (tx + tw > e.left && tx < e.left + e.width && ty + th > e.top && ty < e.top + e.height) {
+                    excluded = true;
+                    break;
+                }
+            }
+            if (excluded)
+                continue;
+
+            std::size_t t = 0;
+            while (t + 1 < tilesets.size() && id >= static_cast<std::uint32_t>(std::max(0, tilesets[t + 1].firstGid)))
+                ++t;
+            if (t >= tilesetTextures.size())
+                continue;
+            const TiledTileset& tileset = tilesets[t];
+            // An id below its tileset's first id, or a tileset narrower than a
+            // tile, has nothing to draw.
+            if (static_cast<std::int64_t>(id) < tileset.firstGid)
+                continue;
+            const int columns = tileset.imageWidth / tw;
+            if (columns <= 0)
+                continue;
+            const std::int64_t local = static_cast<std::int64_t>(id) - tileset.firstGid;
+            sprite.setTexture(tilesetTextures[t]);
+            sprite.setTextureRect({tw * static_cast<int>(local % columns), th * static_cast<int>(local / columns), tw, th});
+            sprite.setPosition(tx - ox, ty - oy);
+            target.draw(sprite);
+        }
+    }
+}
+
+void Map::drawCompanionPoint(sf::RenderTarget& target, sf::Vector2f camera, const MapRect& point)
+{
+    const sf::Vector2f c(point.x + point.width / 2.0f - camera.x * kPixelsPerMeter,
+                         point.y + point.height / 2.0f + camera.y * kPixelsPerMeter);
+    sf::RectangleShape bar({12.0f, 1.0f});
+    bar.setFillColor(sf::Color(0, 255, 0, 220));
+    bar.setOrigin(6.0f, 0.5f);
+    bar.setPosition(c);
+    target.draw(bar);
+    bar.setRotation(90.0f);
+    target.draw(bar);
+    if (point.range > 0.0f) {
+        sf::CircleShape circle(point.range, 30);
+        circle.setOrigin(point.range, point.range);
+        circle.setPosition(c);
+        circle.setFillColor(sf::Color::Transparent);
+        circle.setOutlineColor(sf::Color(0, 255, 0, 120));
+        circle.setOutlineThickness(2.0f);
+        target.draw(circle);
+    }
+}
+
+Teleporter* findNearestTeleporter()
+{
+    // Hook (Player): the heroine's body position; (0, 0) until she exists.
+    const sf::Vector2f p(0.0f, 0.0f);
+    Teleporter* best = nullptr;
+    float bestDistance = FLT_MAX;
+    for (Teleporter* t : Map::teleporters) {
+        const float d = std::hypot(t->cx - p.x, t->cy - p.y);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = t;
+        }
+    }
+    return best;
+}
