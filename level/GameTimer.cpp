@@ -1,0 +1,7 @@
+#include "level/GameTimer.h"
+
+GameTimer& GameTimer::instance()
+{
+    static GameTimer timer;
+    return timer;
+}
