@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include "app/physics/PhysicsApi.h"
+
+// The process itself: start-up, the event-update-render loop and shut-down.
+class Application {
+public:
+    sf::Clock* frameClock = nullptr;        // owned; measures each frame
+    sf::RenderTexture* sceneTexture = nullptr; // owned; 1920x1080, every screen draws here
+
+    // Everything between the creation of the context and the first screen:
+    // the window from "config.json", the volumes from "audio.json", the view,
+    // the fade overlay, the physics world, the scene texture, the debug
+    // drawing and the debug label's font.
+    void init();
+    // Drains the window's event queue.
+    void processEvents(sf::RenderWindow& window);
+    // One frame of logic with the measured frame time, capped at 0.2 s.
+    void update();
+    // The same frame of logic for a given (already capped) frame time.
+    void advance(float dt);
+    // One frame of drawing: the screen and the fade into the scene, the scene
+    // through the post pass onto the window.
+    void render(sf::RenderWindow& window, sf::RenderTexture& scene);
+};
+
+extern Application application;
+
+// The font of the playing screen's debug-mode label; owned.
+extern sf::Font* appFont;
+
+// A 1920x1080 window titled "Moonspire" with the given SFML style; the
+// frame-rate limit is taken modulo 65536, 0 meaning no limit.
+sf::RenderWindow* createWindow(int framerate, bool vsync, sf::Uint32 style);
+
+// The viewport that shows the 16:9 game view as large as a w x h window
+// allows, with black bars on the two other sides.
+sf::FloatRect letterboxViewport(unsigned width, unsigned height);
+
+// 64 pixels make one metre.
+b2Vec2 pixelsToMeters(b2Vec2 pixels);
+sf::Vector2f pixelsToMeters(sf::Vector2f pixels);
+
+// Loads the texture at `path` into `storage` and returns it; a missing file
+// leaves it empty (SFML reports it).
+sf::Texture& loadTexture(sf::Texture& storage, const std::string& path);
