@@ -1,0 +1,262 @@
+#include "app/SoundManager.h"
+
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "app/DirectoryListing.h"
+#include "app/Mp3Reader.h"
+
+float soundVolume = 100.f;
+float musicVolume = 100.f;
+bool audioDeviceOk = false;
+
+namespace {
+
+const std::string kFolder = "assets/audios";
+
+// Longer than this (strictly) streams from disk.
+constexpr float kLongTrackSeconds = 10.f;
+
+std::string joined(const std::string& name)
+{
+    return (std::filesystem::path(kFolder) / name).generic_string();
+}
+
+std::string baseName(const std::string& fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}
+
+// The entry a call names: a sound, a music, or neither.
+struct Found {
+    sf::Sound* sound = nullptr;
+    sf::Music* music = nullptr;
+};
+
+Found lookUp(const std::string& name, const std::string& extension, bool needsDevice)
+{
+    Found found;
+    const std::string ext = SoundManager::normalizeExtension(extension);
+    auto& sounds = SoundManager::sounds();
+    auto& musics = SoundManager::musics();
+    if (!ext.empty()) {
+        // The file on disk decides which table, and only that one is tried.
+        if (SoundManager::isLongTrack(kFolder + "/" + name + ext)) {
+            auto it = musics.find(name);
+            if (it != musics.end())
+                found.music = it->second.get();
+        } else {
+            auto it = sounds.find(name);
+            if (it != sounds.end())
+                found.sound = &it->second.sound;
+        }
+        return found;
+    }
+    if (needsDevice && !audioDeviceOk)
+        return found;
+    auto s = sounds.find(name);
+    if (s != sounds.end()) {
+        found.sound = &s->second.sound;
+        return found;
+    }
+    auto m = musics.find(name);
+    if (m != musics.end())
+        found.music = m->second.get();
+    return found;
+}
+
+} // namespace
+
+namespace SoundManager {
+
+std::map<std::string, SoundEntry>& sounds()
+{
+    static std::map<std::string, SoundEntry> table;
+    return table;
+}
+
+std::map<std::string, std::unique_ptr<sf::Music>>& musics()
+{
+    static std::map<std::string, std::unique_ptr<sf::Music>> table;
+    return table;
+}
+
+bool probeAudioDevice()
+{
+    registerMp3Reader();
+    std::vector<sf::Int16> silence(4410, 0);
+    sf::SoundBuffer buffer;
+    if (!buffer.loadFromSamples(silence.data(), silence.size(), 1, 44100))
+        return false;
+    sf::Sound sound(buffer);
+    sound.setVolume(0.f);
+    sound.play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool playing = sound.getStatus() == sf::Sound::Playing;
+    sound.stop();
+    return playing;
+}
+
+void loadAll()
+{
+    registerMp3Reader();
+    std::vector<DirectoryEntry> entries;
+    if (!listDirectory(kFolder, entries)) {
+        std::cerr << "Info: Aucun fichier audio trouvé dans " << kFolder << std::endl;
+        return;
+    }
+    auto& soundTable = sounds();
+    auto& musicTable = musics();
+    int loaded = 0;
+    bool failed = false;
+    for (const DirectoryEntry& entry : entries) {
+        if (entry.isDirectory)
+            continue;
+        const std::string path = joined(entry.name);
+        const std::string name = baseName(entry.name);
+
+        sf::Music probe;
+        const bool opened = probe.openFromFile(path);
+        if (opened && probe.getDuration().asSeconds() > kLongTrackSeconds) {
+            if (musicTable.count(name))
+                continue;
+            auto music = std::make_unique<sf::Music>();
+            if (music->openFromFile(path)) {
+                musicTable.emplace(name, std::move(music));
+                std::cout << "Info: Musique chargée: " << path << std::endl;
+                ++loaded;
+            } else {
+                std::cerr << "Erreur: Impossible d'ouvrir la musique en streaming: " << path << std::endl;
+                failed = true;
+            }
+            continue;
+        }
+
+        if (soundTable.count(name))
+            continue;
+        auto inserted = soundTable.emplace(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple());
+        SoundEntry& sound = inserted.first->second;
+        if (sound.buffer.loadFromFile(path)) {
+            sound.sound.setBuffer(sound.buffer);
+            std::cout << "Info: Son chargé: " << path << std::endl;
+            ++loaded;
+            continue;
+        }
+        soundTable.erase(inserted.first);
+        if (!opened) {
+            std::cerr << "Erreur: Impossible de charger le son en mémoire: " << path << std::endl;
+            failed = true;
+            continue;
+        }
+        // A short file that streams but does not decode into memory.
+        if (musicTable.count(name)) {
+            std::cerr << "Erreur: Conflit lors de l'insertion en musique: " << path << std::endl;
+            failed = true;
+            continue;
+        }
+        auto music = std::make_unique<sf::Music>();
+        if (music->openFromFile(path)) {
+            musicTable.emplace(name, std::move(music));
+            std::cout << "Info: (fallback) Musique chargée: " << path << std::endl;
+            ++loaded;
+        } else {
+            std::cerr << "Erreur: Impossible d'ouvrir la piste en streaming: " << path << std::endl;
+            failed = true;
+        }
+    }
+
+    if (loaded == 0)
+        std::cout << "Info: Aucun audio valide n'a été chargé depuis " << kFolder << std::endl;
+    else if (failed)
+        std::cout << "Info: Certains audios n'ont pas pu être chargés correctement. Chargés: " << loaded << std::endl;
+    else
+        std::cout << "Info: Tous les audios ont été chargés correctement (" << loaded << " fichiers)." << std::endl;
+}
+
+void unloadAll()
+{
+    for (auto& entry : musics())
+        entry.second->stop();
+    musics().clear();
+    for (auto& entry : sounds())
+        entry.second.sound.stop();
+    sounds().clear();
+}
+
+void play(const std::string& name, const std::string& extension, bool oneShot)
+{
+    const Found found = lookUp(name, extension, true);
+    if (found.sound) {
+        found.sound->setLoop(!oneShot);
+        found.sound->play();
+    } else if (found.music) {
+        found.music->setLoop(!oneShot);
+        found.music->play();
+    }
+}
+
+void stop(const std::string& name, const std::string& extension)
+{
+    const Found found = lookUp(name, extension, true);
+    if (found.sound)
+        found.sound->stop();
+    else if (found.music)
+        found.music->stop();
+}
+
+void setVolume(const std::string& name, float volume, const std::string& extension)
+{
+    const Found found = lookUp(name, extension, true);
+    if (found.sound)
+        found.sound->setVolume(volume);
+    else if (found.music)
+        found.music->setVolume(volume);
+}
+
+bool isPlaying(const std::string& name, const std::string& extension)
+{
+    const Found found = lookUp(name, extension, false);
+    if (found.sound)
+        return found.sound->getStatus() == sf::Sound::Playing;
+    if (found.music)
+        return found.music->getStatus() == sf::Music::Playing;
+    return false;
+}
+
+bool isLongTrack(const std::string& path)
+{
+    registerMp3Reader();
+    sf::Music music;
+    return music.openFromFile(path) && music.getDuration().asSeconds() > kLongTrackSeconds;
+}
+
+std::string normalizeExtension(const std::string& extension)
+{
+    size_t begin = 0, end = extension.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(extension[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(extension[end - 1])))
+        --end;
+    if (begin == end)
+        return std::string();
+    std::string result = extension.substr(begin, end - begin);
+    if (result[0] != '.')
+        result.insert(result.begin(), '.');
+    for (char& c : result)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+void applyVolumes()
+{
+    for (const auto& entry : musics())
+        setVolume(entry.first, musicVolume);
+    for (const auto& entry : sounds())
+        setVolume(entry.first, soundVolume);
+}
+
+} // namespace SoundManager

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Audio/SoundBuffer.hpp>
+
+// A short file decoded into memory. The sound points at the buffer beside
+// it, so an entry never moves once its buffer is attached (the table is a
+// node-based map and entries are never copied).
+struct SoundEntry {
+    sf::SoundBuffer buffer;
+    sf::Sound sound;
+};
+
+// The volumes every sound and every music get from applyVolumes (0 to 100).
+extern float soundVolume;
+extern float musicVolume;
+// Set once at start-up by SoundManager::probeAudioDevice.
+extern bool audioDeviceOk;
+
+// Every sound and music of "assets/audios", addressed by file name without
+// extension. Files of more than 10 s stream as music, the rest are sounds.
+namespace SoundManager {
+
+// Plays 0.1 s of silence at volume 0 and reports whether it is playing 50 ms
+// later. The caller stores the result in audioDeviceOk.
+bool probeAudioDevice();
+
+void loadAll();
+void unloadAll();
+
+// With an extension (".wav", "OGG", ...) the file decides the table: a long
+// track is looked up among the musics, anything else among the sounds.
+// Without one, the sounds are searched first, then the musics, and nothing
+// happens while there is no audio device.
+void play(const std::string& name, const std::string& extension = "", bool oneShot = true);
+void stop(const std::string& name, const std::string& extension = "");
+void setVolume(const std::string& name, float volume, const std::string& extension = "");
+bool isPlaying(const std::string& name, const std::string& extension = "");
+
+// The file opens as a music stream and lasts more than 10 s.
+bool isLongTrack(const std::string& path);
+// Trimmed, dot-prefixed, lower-cased; blank gives "".
+std::string normalizeExtension(const std::string& extension);
+// Every music gets musicVolume, then every sound soundVolume.
+void applyVolumes();
+
+// The two tables, ordered by name.
+std::map<std::string, SoundEntry>& sounds();
+std::map<std::string, std::unique_ptr<sf::Music>>& musics();
+
+} // namespace SoundManager
