@@ -255,8 +255,6 @@ int tokenToAction(const std::string& norm)
 
 } // namespace
 
-// Test seam beside the pad source: where held keys come from. Not declared
-// in the header on purpose; tests declare it themselves.
 void setKeyStateSource(std::function<bool(int)> source)
 {
     keySource() = std::move(source);

@@ -92,6 +92,10 @@ PadState normalizePadState(const PadState& raw);
 void setPadStateSource(std::function<PadState()> source);
 PadState currentPadState();
 
+// Where held keys come from: sf::Keyboard by default. Lets a test hold keys
+// without a real keyboard; an empty function restores the default.
+void setKeyStateSource(std::function<bool(int key)> source);
+
 // The input mapping. The object carries no data: its constructor reads
 // "controls.json" (or writes the defaults when the file is missing) and every
 // query is a static function over the program-wide tables above.
