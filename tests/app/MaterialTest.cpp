@@ -2,6 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -141,23 +145,36 @@ TEST(Material, ASharedShaderKeepsNoTextureThatDied)
     Material shared("default", "tint.shader", shader);
     shared.floats["u_gain"] = 1.f;
 
+    // A sprite's texture that dies for real: once destroyed, its memory is
+    // made unreadable, so any later use of it stops the test at once.
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void* memory = mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
     {
-        // A sprite's private copy names its own texture, then the sprite and
-        // its texture go away.
-        auto own = solid(sf::Color::Red);
+        sf::Image red;
+        red.create(4, 4, sf::Color::Red);
+        sf::Texture* own = new (memory) sf::Texture();
+        ASSERT_TRUE(own->loadFromImage(red));
         sf::Sprite sprite(*own);
+        // The sprite's private copy of the shared material names its texture.
         std::unique_ptr<Material> copy(shared.clone());
-        copy->textures["texture"] = own.get();
+        copy->textures["texture"] = own;
         copy->draw(&target, sprite);
+        EXPECT_EQ(centre(target), sf::Color::Red);
+        own->~Texture();
     }
-    // Binding the shared shader again must not touch the dead texture (the
-    // sanitizer build turns that into a failure).
+    ASSERT_EQ(mprotect(memory, page, PROT_NONE), 0);
+
+    // Binding the shared shader again, as the post pass does with no
+    // material, must not reach the dead texture.
+    ASSERT_TRUE(target.setActive(true));
+    sf::Shader::bind(shader);
+    sf::Shader::bind(nullptr);
     auto green = solid(sf::Color::Green);
     sf::Sprite other(*green);
     target.clear(sf::Color::Black);
     shared.draw(&target, other);
     EXPECT_EQ(centre(target), sf::Color::Green);
-    sf::Shader::bind(shader);
-    sf::Shader::bind(nullptr);
     ShaderManager::unloadAll();
+    munmap(memory, page);
 }
