@@ -1,0 +1,189 @@
+#include "level/SaveManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "app/JsonFile.h"
+#include "level/GameTimer.h"
+#include "level/MapTransition.h"
+
+namespace {
+
+const char* const kSaveFile = "saveFile.json";
+const char* const kBackupFile = "backupFile.json";
+const char* const kFirstLevel = "assets/map/map4.json";
+const char* const kIconPath = "assets/saveIcon.png";
+const sf::Vector2f kIconPosition(1824.f, 972.f);
+const float kIconScale = 0.5f;
+
+bool canOpen(const char* fileName)
+{
+    std::ifstream in(fileName, std::ios::binary);
+    return in.is_open();
+}
+
+// Writes a list of slots as objects {alive: true, index: i}; -1 slots stay null.
+void writeLiving(Json::Value& entities, const char* key, const std::vector<int>& slots)
+{
+    for (size_t j = 0; j < slots.size(); ++j) {
+        if (slots[j] < 0)
+            continue;
+        Json::Value& entry = entities[key][static_cast<Json::ArrayIndex>(j)];
+        entry["alive"] = true;
+        entry["index"] = slots[j];
+    }
+}
+
+} // namespace
+
+Json::Value SaveContents::toJson() const
+{
+    Json::Value root(Json::objectValue);
+    root["gameTimer"]["timer"] = static_cast<double>(timer);
+    root["map"]["name"] = mapName;
+
+    Json::Value& entities = root["entities"];
+    entities["player"]["life"] = life;
+    entities["player"]["deathCount"] = deathCount;
+    entities["player"]["pos"]["x"] = static_cast<double>(posX);
+    entities["player"]["pos"]["y"] = static_cast<double>(posY);
+    writeLiving(entities, "enemies", enemies);
+    writeLiving(entities, "staticEnemies", staticEnemies);
+    if (ratAlive)
+        entities["boss"]["rat"]["alive"] = true;
+    if (owlAlive)
+        entities["boss"]["owl"]["alive"] = true;
+    for (size_t k = 0; k < checkpoints.size(); ++k)
+        entities["checkpoints"][static_cast<Json::ArrayIndex>(k)]["used"] = static_cast<bool>(checkpoints[k]);
+    for (size_t j = 0; j < lifeDroppers.size(); ++j)
+        entities["lifeDroppers"][static_cast<Json::ArrayIndex>(j)]["index"] = lifeDroppers[j];
+    return root;
+}
+
+SaveManager& SaveManager::instance()
+{
+    // Never deleted: it holds a texture, and lives until the process ends.
+    static SaveManager* manager = new SaveManager();
+    return *manager;
+}
+
+SaveContents SaveManager::gather(b2Vec2 position) const
+{
+    SaveContents contents;
+    contents.timer = GameTimer::instance().seconds;
+    contents.mapName = MapTransition::instance().path;
+    contents.deathCount = deathCount;
+    contents.posX = position.x;
+    contents.posY = position.y;
+    return contents;
+}
+
+bool SaveManager::save(b2Vec2 position, const std::string& fileName)
+{
+    if (!writeJsonFile(fileName, gather(position).toJson()))
+        return false;
+    iconVisible = true;
+    iconFadingIn = true;
+    iconTimer = 0.0f;
+    return true;
+}
+
+void SaveManager::checkSaveFile()
+{
+    saveExists = canOpen(kSaveFile);
+}
+
+bool SaveManager::hasBackup() const
+{
+    return canOpen(kBackupFile);
+}
+
+void SaveManager::deleteSave(std::string fileName)
+{
+    std::remove(fileName.c_str());
+    if (fileName == kSaveFile) {
+        MapTransition::instance().path = kFirstLevel;
+        saveExists = false;
+    }
+}
+
+void SaveManager::prepareIcon()
+{
+    sf::Texture loaded;
+    if (loaded.loadFromFile(kIconPath))
+        iconTexture = loaded;
+    iconSprite.setTexture(iconTexture, true);
+    const sf::Vector2u size = iconTexture.getSize();
+    iconSprite.setOrigin(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2));
+    iconSprite.setPosition(kIconPosition);
+    iconSprite.setScale(kIconScale, kIconScale);
+}
+
+void SaveManager::updateIcon(float dt)
+{
+    if (!iconVisible)
+        return;
+    iconTimer += dt;
+    const float a = iconTimer / iconFadeTime * 255.f;
+    if (iconFadingIn) {
+        const int alpha = static_cast<int>(std::min(a, 255.f));
+        iconSprite.setColor(sf::Color(255, 255, 255, static_cast<sf::Uint8>(alpha)));
+        if (iconTimer >= iconHoldTime + iconFadeTime) {
+            iconFadingIn = false;
+            iconTimer = 0.0f;
+        }
+    } else {
+        const int alpha = static_cast<int>(std::max(255.f - a, 0.f));
+        iconSprite.setColor(sf::Color(255, 255, 255, static_cast<sf::Uint8>(alpha)));
+        if (iconTimer >= iconFadeTime)
+            iconVisible = false;
+    }
+}
+
+bool SaveManager::isSafeMapPath(const std::string& path)
+{
+    const std::string prefix = "assets/map/";
+    const std::string suffix = ".json";
+    if (path.size() <= prefix.size() + suffix.size())
+        return false;
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    if (path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    if (path.find('\0') != std::string::npos)
+        return false;
+    // No ".." component, whichever separator the file uses.
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t end = path.find_first_of("/\\", start);
+        const size_t stop = end == std::string::npos ? path.size() : end;
+        if (path.compare(start, stop - start, "..") == 0)
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool SaveManager::readSaveFile(const std::string& fileName, Json::Value& root)
+{
+    const JsonLoad result = loadJsonFile(fileName, root);
+    if (result == JsonLoad::Missing)
+        return false;
+    if (result == JsonLoad::Broken) {
+        std::cerr << fileName << ": damaged; nothing is restored from it and it is left as it is." << std::endl;
+        root = Json::Value();
+        return false;
+    }
+    const Json::Value& map = root["map"];
+    if (!map.isObject() || !map["name"].isString() || !isSafeMapPath(map["name"].asString())) {
+        std::cerr << fileName << ": \"map.name\" is not a map file under assets/map/; nothing is restored from it."
+                  << std::endl;
+        root = Json::Value();
+        return false;
+    }
+    return true;
+}
