@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/MaterialManager.h"
+#include "app/ShaderManager.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -172,6 +174,25 @@ TEST(ShaderFolder, HoldsOnlyShadersThatCompile)
     }
     for (const ShaderSpec& spec : shaderSpecs())
         EXPECT_NE(std::find(found.begin(), found.end(), spec.file), found.end()) << spec.file;
+}
+
+TEST(ShaderFolder, TheGameLoadsEveryShaderAndMakesItsMaterial)
+{
+    ScratchDir scratch;
+    sf::RenderTexture context; // a GL context, as the window gives at start-up
+    context.create(4, 4);
+    ErrCapture err;
+    MaterialManager::loadAll();
+    EXPECT_TRUE(allShadersLoaded);
+    EXPECT_EQ(err.text(), "");
+    for (const ShaderSpec& spec : shaderSpecs()) {
+        const std::string file = spec.file;
+        const std::string material = file.substr(0, file.rfind('.'));
+        EXPECT_TRUE(ShaderManager::has(file)) << file;
+        EXPECT_TRUE(MaterialManager::materials().count(material)) << material;
+    }
+    MaterialManager::clear();
+    ShaderManager::unloadAll();
 }
 
 TEST(ShaderLooks, DefaultMultipliesByUColourAndKeepsAlpha)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 #include <sys/wait.h>
 
+#include "app/SoundManager.h"
 #include "tests/TestSupport.h"
 
 extern char** environ;
@@ -255,6 +257,46 @@ TEST(AudioFolder, HoldsOnlyTheListedAudioFilesWithUniqueNames)
         EXPECT_TRUE(stems.insert(entry.path().stem().string()).second) << "two files named " << entry.path().stem();
     }
     EXPECT_EQ(stems.size(), listed.size());
+}
+
+// Swaps a stream's buffer for a capture while alive.
+class StreamCapture {
+public:
+    explicit StreamCapture(std::ostream& stream) : stream_(stream), previous_(stream.rdbuf(text_.rdbuf())) {}
+    ~StreamCapture() { stream_.rdbuf(previous_); }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostream& stream_;
+    std::stringstream text_;
+    std::streambuf* previous_;
+};
+
+TEST(AudioFolder, TheSoundManagerLoadsEveryFileIntoTheRightTable)
+{
+    ScratchDir scratch;
+    StreamCapture out(std::cout);
+    StreamCapture err(std::cerr);
+    StreamCapture sfmlErr(sf::err());
+    SoundManager::loadAll();
+
+    EXPECT_NE(out.text().find("Info: Tous les audios ont été chargés correctement (" +
+                              std::to_string(inventory().size()) + " fichiers)."),
+              std::string::npos)
+        << out.text();
+    EXPECT_EQ(err.text(), "");
+    EXPECT_EQ(sfmlErr.text(), "");
+    for (const AudioSpec& spec : inventory()) {
+        const std::string name = fs::path(spec.file).stem().string();
+        if (spec.kind == Kind::Music) {
+            EXPECT_TRUE(SoundManager::musics().count(name)) << name;
+        } else {
+            EXPECT_TRUE(SoundManager::sounds().count(name)) << name;
+            // Calls with the extension classify the exact file as not long.
+            EXPECT_FALSE(SoundManager::isLongTrack("assets/audios/" + std::string(spec.file))) << spec.file;
+        }
+    }
+    SoundManager::unloadAll();
 }
 
 TEST(AudioFolder, TypingSoundsAreShorterThanOneCharacter)
