@@ -140,6 +140,7 @@ Clip renderSong(const Song& song, Rng& rng)
         clip.samples[2 * i] = left[i] + (echoLeft[i] - send[i]) * 0.6f;
         clip.samples[2 * i + 1] = right[i] + (echoRight[i] - send[i]) * 0.6f;
     }
-    normalize(clip.samples, 0.8f);
+    // Below the effects' peaks, so play sounds stay clear over the music.
+    normalize(clip.samples, 0.65f);
     return clip;
 }
