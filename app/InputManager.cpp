@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
@@ -329,10 +330,17 @@ InputManager::InputManager()
         std::cerr << kControlsFile << ": using the default keys (file kept)." << std::endl;
         setDefaultBindings(currentKeyboardLayoutIsFrench());
         break;
-    case JsonLoad::Missing:
+    case JsonLoad::Missing: {
         setDefaultBindings(currentKeyboardLayoutIsFrench());
+        std::error_code ec;
+        if (std::filesystem::exists(kControlsFile, ec)) {
+            // There but unreadable: still the player's file, leave it alone.
+            std::cerr << kControlsFile << ": cannot be read; using the default keys (file kept)." << std::endl;
+            break;
+        }
         writeJsonFile(kControlsFile, defaultFile());
         break;
+    }
     }
 }
 
@@ -513,6 +521,27 @@ void InputManager::updateDebugToggles()
         latch = true;
         std::cout << t.label << (*t.value ? "ON" : "OFF") << std::endl;
     }
+}
+
+bool pollMenuDirection(MenuDirection direction)
+{
+    const int d = static_cast<int>(direction);
+    if (d < 0 || d >= kMenuDirectionCount)
+        return false;
+    const bool key = keyHeld(menuKeys[d]);
+    const bool pad = InputManager::isMenuPadPressed(direction);
+    if (key)
+        gamepadInUse = 0;
+    else if (pad)
+        gamepadInUse = 1;
+    if (!key && !pad) {
+        menuLatches[d] = false;
+        return false;
+    }
+    if (menuLatches[d])
+        return false;
+    menuLatches[d] = true;
+    return true;
 }
 
 std::string ResolveInputTokens(const std::string& text)

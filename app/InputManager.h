@@ -126,6 +126,12 @@ public:
 
 extern InputManager* inputManager;
 
+// One poll of a menu direction as every menu screen and the pause menu do
+// it: its key in menuKeys or its pad half. Fires on the press only, through
+// the direction's latch in menuLatches, which all callers share: the first
+// poll that sees a press consumes it. Sets gamepadInUse from the device.
+bool pollMenuDirection(MenuDirection direction);
+
 // Key names for prompts and "controls.json". Every SFML key has a name; the
 // names of letters, Left Control, Left Shift, Space, Enter and the arrows are
 // the ones stored files use. -1 and unknown codes give "Unknown".

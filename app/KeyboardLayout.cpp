@@ -47,8 +47,10 @@ void xkbLayoutForGroup(const std::string& layouts, const std::string& variants, 
     variant = index < variantList.size() ? variantList[index] : std::string();
 }
 
-bool currentKeyboardLayoutIsFrench()
+bool currentXkbLayout(std::string& layout, std::string& variant)
 {
+    layout.clear();
+    variant.clear();
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
@@ -83,10 +85,14 @@ bool currentKeyboardLayoutIsFrench()
             XFree(data);
     }
     XCloseDisplay(display);
-    if (!read)
+    if (!read || fields[2].empty())
         return false;
-
-    std::string layout, variant;
     xkbLayoutForGroup(fields[2], fields[3], group, layout, variant);
-    return isFrenchLayout(layout, variant);
+    return true;
+}
+
+bool currentKeyboardLayoutIsFrench()
+{
+    std::string layout, variant;
+    return currentXkbLayout(layout, variant) && isFrenchLayout(layout, variant);
 }

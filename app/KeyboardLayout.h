@@ -13,6 +13,9 @@ bool isFrenchLayout(const std::string& layout, const std::string& variant);
 void xkbLayoutForGroup(const std::string& layouts, const std::string& variants, int group, std::string& layout,
                        std::string& variant);
 
-// Asks the X server for the current keyboard group's layout. No display, or
-// a layout that cannot be read, is not French.
+// Reads the current keyboard group's layout and variant from the X server;
+// false when there is no display or the layout cannot be read.
+bool currentXkbLayout(std::string& layout, std::string& variant);
+
+// No display, or a layout that cannot be read, is not French.
 bool currentKeyboardLayoutIsFrench();

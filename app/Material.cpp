@@ -64,6 +64,11 @@ void Material::draw(sf::RenderTarget* target, const sf::Drawable& drawable)
     }
     states.texture = texture;
     target->draw(drawable, states);
-    // Whatever was bound for this draw may die before the next one.
-    shader->setUniform("texture", ShaderManager::placeholderTexture());
+    // Whatever was bound for this draw may die before the next bind of this
+    // shared shader: leave it holding only the placeholder.
+    const sf::Texture& placeholder = ShaderManager::placeholderTexture();
+    shader->setUniform("texture", placeholder);
+    for (const auto& u : textures)
+        if (u.second && u.first != "texture")
+            shader->setUniform(u.first, placeholder);
 }

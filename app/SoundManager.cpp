@@ -90,14 +90,17 @@ bool probeAudioDevice()
     registerMp3Reader();
     std::vector<sf::Int16> silence(4410, 0);
     sf::SoundBuffer buffer;
-    if (!buffer.loadFromSamples(silence.data(), silence.size(), 1, 44100))
+    if (!buffer.loadFromSamples(silence.data(), silence.size(), 1, 44100)) {
+        audioDeviceOk = false;
         return false;
+    }
     sf::Sound sound(buffer);
     sound.setVolume(0.f);
     sound.play();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const bool playing = sound.getStatus() == sf::Sound::Playing;
     sound.stop();
+    audioDeviceOk = playing;
     return playing;
 }
 

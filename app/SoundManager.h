@@ -27,7 +27,7 @@ extern bool audioDeviceOk;
 namespace SoundManager {
 
 // Plays 0.1 s of silence at volume 0 and reports whether it is playing 50 ms
-// later. The caller stores the result in audioDeviceOk.
+// later; the result is also stored in audioDeviceOk. Run once at start-up.
 bool probeAudioDevice();
 
 void loadAll();

@@ -1,5 +1,6 @@
 #include "app/InputManager.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -447,4 +448,56 @@ TEST(InputMapping, ResolveInputTokens)
     EXPECT_EQ(dump, "[ResolveInputTokens] token=\" Jump\xC2\" norm=\"jump\" -> \"Space\"\n"
                     "[ResolveInputTokens] token=\"Who\" norm=\"who\" -> \"Who\"\n");
     setDebugOutputSink(nullptr);
+}
+
+TEST(InputMapping, MenuDirectionLatchesAreSharedByEveryPoller)
+{
+    ScratchDir dir;
+    createMapping();
+    useTestInput();
+    EXPECT_FALSE(pollMenuDirection(MenuDirection::Down));
+
+    heldKeys = {Key::Down};
+    EXPECT_TRUE(pollMenuDirection(MenuDirection::Down)) << "one screen takes the edge";
+    EXPECT_FALSE(pollMenuDirection(MenuDirection::Down)) << "the pause menu polling after it gets nothing";
+    EXPECT_TRUE(menuLatches[static_cast<int>(MenuDirection::Down)]);
+    EXPECT_EQ(gamepadInUse, 0);
+    // Each direction has its own latch; one that nobody polls keeps its state.
+    heldKeys.insert(Key::Enter);
+    EXPECT_TRUE(pollMenuDirection(MenuDirection::Confirm));
+    heldKeys.clear();
+    EXPECT_FALSE(pollMenuDirection(MenuDirection::Confirm));
+    EXPECT_TRUE(menuLatches[static_cast<int>(MenuDirection::Down)]) << "not polled: still latched";
+    EXPECT_FALSE(pollMenuDirection(MenuDirection::Down));
+    EXPECT_FALSE(menuLatches[static_cast<int>(MenuDirection::Down)]);
+
+    // The pad half feeds the same latch: pressing the d-pad while the key is
+    // still latched does not fire again.
+    heldKeys = {Key::Up};
+    EXPECT_TRUE(pollMenuDirection(MenuDirection::Up));
+    pad = restingPad();
+    pad.axes[sf::Joystick::PovY] = -100.f;  // up, as this system reports it
+    heldKeys.clear();
+    EXPECT_FALSE(pollMenuDirection(MenuDirection::Up));
+    EXPECT_EQ(gamepadInUse, 1);
+    pad.axes[sf::Joystick::PovY] = 0.f;
+    EXPECT_FALSE(pollMenuDirection(MenuDirection::Up));
+    pad.buttons[0] = true;
+    EXPECT_TRUE(pollMenuDirection(MenuDirection::Confirm));
+    EXPECT_EQ(gamepadInUse, 1);
+    heldKeys = {Key::Enter};
+    EXPECT_FALSE(pollMenuDirection(MenuDirection::Confirm));
+    EXPECT_EQ(gamepadInUse, 0) << "a held key marks the keyboard";
+}
+
+TEST(InputMapping, AFileThatExistsButCannotBeOpenedIsNotReplaced)
+{
+    ScratchDir dir;
+    // A folder where the file should be cannot be opened as a file either.
+    std::filesystem::create_directory("controls.json");
+    testing::internal::CaptureStderr();
+    createMapping();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("controls.json"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory("controls.json"));
+    EXPECT_EQ(actionKeys[0], Key::Space);
 }

@@ -48,6 +48,9 @@ TEST(KeyboardLayout, GroupPicksItsEntryOfTheRulesLists)
 TEST(KeyboardLayout, NoDisplayIsNotFrench)
 {
     unsetenv("DISPLAY");
+    std::string layout = "x", variant = "y";
+    EXPECT_FALSE(currentXkbLayout(layout, variant));
+    EXPECT_EQ(layout, "");
     EXPECT_FALSE(currentKeyboardLayoutIsFrench());
 }
 
@@ -55,5 +58,8 @@ TEST(KeyboardLayout, TheTestServerLayoutIsReadAndIsNotFrench)
 {
     // The virtual X server runs a "us" layout.
     ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+    std::string layout, variant;
+    ASSERT_TRUE(currentXkbLayout(layout, variant));
+    EXPECT_EQ(layout, "us");
     EXPECT_FALSE(currentKeyboardLayoutIsFrench());
 }

@@ -125,7 +125,9 @@ TEST(SoundManager, FolderMissingEmptyOrAllGood)
 
 TEST(SoundManager, ProbeFindsTheSilentDevice)
 {
+    audioDeviceOk = false;
     EXPECT_TRUE(SoundManager::probeAudioDevice()) << "tests run with OpenAL's null driver";
+    EXPECT_TRUE(audioDeviceOk);
 }
 
 TEST(SoundManager, ExtensionPicksTheTableFromTheFile)
