@@ -1,0 +1,277 @@
+// The two shipped levels: they open in the Tiled editor unchanged, the
+// generator reproduces them byte for byte, and each holds what its level needs.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <SFML/Graphics/Image.hpp>
+#include <gtest/gtest.h>
+
+#include "level/TiledMap.h"
+#include "tests/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kLevels[] = {"map4", "airLVL"};
+
+std::unique_ptr<TiledMap> readLevel(const std::string& name)
+{
+    return std::unique_ptr<TiledMap>(TiledMap::load(sourcePath("assets/map/" + name + ".json")));
+}
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<const TiledObject*> objectsOfType(const TiledMap& map, const std::string& type)
+{
+    std::vector<const TiledObject*> result;
+    for (const TiledLayer& layer : map.layers)
+        for (const TiledObject& o : layer.objects)
+            if (o.type == type)
+                result.push_back(&o);
+    return result;
+}
+
+bool inside(const TiledObject& zone, double x, double y)
+{
+    return x >= zone.x && x < zone.x + zone.width && y >= zone.y && y < zone.y + zone.height;
+}
+
+bool insideAnyOfType(const TiledMap& map, const std::string& type, double x, double y)
+{
+    for (const TiledObject* zone : objectsOfType(map, type))
+        if (inside(*zone, x, y))
+            return true;
+    return false;
+}
+
+// The collision shapes overlapping a rectangle with positive area.
+int collisionOverlapping(const TiledMap& map, double x, double y, double w, double h)
+{
+    int count = 0;
+    for (const TiledObject* r : objectsOfType(map, "rectangle"))
+        if (r->x < x + w && r->x + r->width > x && r->y < y + h && r->y + r->height > y)
+            ++count;
+    for (const TiledObject* p : objectsOfType(map, "polygon")) {
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (const TiledPoint& q : p->polygon) {
+            x0 = std::min(x0, p->x + q.x), x1 = std::max(x1, p->x + q.x);
+            y0 = std::min(y0, p->y + q.y), y1 = std::max(y1, p->y + q.y);
+        }
+        if (x0 < x + w && x1 > x && y0 < y + h && y1 > y)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(LevelMapsTest, BothLevelsRoundTripThroughTheTiledEditor)
+{
+    if (std::system("command -v tiled >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the Tiled editor is not installed";
+    ScratchDir dir;
+    for (const char* name : kLevels) {
+        const std::string source = sourcePath(std::string("assets/map/") + name + ".json");
+        const std::string exported = dir.path() + "/" + name + ".json";
+        const std::string command = "QT_QPA_PLATFORM=offscreen tiled --export-map json '" + source + "' '" + exported +
+                                    "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << name;
+
+        std::unique_ptr<TiledMap> ours(TiledMap::load(source));
+        std::unique_ptr<TiledMap> theirs(TiledMap::load(exported));
+        ASSERT_TRUE(ours && theirs) << name;
+        EXPECT_EQ(ours->width, theirs->width);
+        EXPECT_EQ(ours->height, theirs->height);
+        EXPECT_EQ(ours->tileWidth, theirs->tileWidth);
+        ASSERT_EQ(theirs->properties.size(), 1u);
+        EXPECT_EQ(theirs->properties[0].stringValue, ours->properties[0].stringValue);
+        ASSERT_EQ(ours->tilesets.size(), theirs->tilesets.size());
+        for (std::size_t t = 0; t < ours->tilesets.size(); ++t) {
+            EXPECT_EQ(ours->tilesets[t].firstGid, theirs->tilesets[t].firstGid);
+            EXPECT_EQ(ours->tilesets[t].imageWidth, theirs->tilesets[t].imageWidth);
+            // The editor rewrites the image path relative to where it exported; both name one file.
+            EXPECT_EQ(fs::weakly_canonical(fs::path(sourcePath("assets/map")) / ours->tilesets[t].image),
+                      fs::weakly_canonical(fs::path(dir.path()) / theirs->tilesets[t].image));
+        }
+        ASSERT_EQ(ours->layers.size(), theirs->layers.size());
+        for (std::size_t l = 0; l < ours->layers.size(); ++l) {
+            const TiledLayer& a = ours->layers[l];
+            const TiledLayer& b = theirs->layers[l];
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(a.type, b.type);
+            EXPECT_EQ(a.visible, b.visible);
+            EXPECT_EQ(a.data, b.data) << a.name;
+            ASSERT_EQ(a.objects.size(), b.objects.size()) << a.name;
+            for (std::size_t o = 0; o < a.objects.size(); ++o) {
+                const TiledObject& x = a.objects[o];
+                const TiledObject& y = b.objects[o];
+                EXPECT_EQ(x.name, y.name);
+                EXPECT_EQ(x.type, y.type);
+                EXPECT_DOUBLE_EQ(x.x, y.x);
+                EXPECT_DOUBLE_EQ(x.y, y.y);
+                EXPECT_DOUBLE_EQ(x.width, y.width);
+                EXPECT_DOUBLE_EQ(x.height, y.height);
+                ASSERT_EQ(x.polygon.size(), y.polygon.size());
+                ASSERT_EQ(x.properties.size(), y.properties.size()) << x.type;
+                for (const TiledProperty& p : x.properties) {
+                    const TiledProperty* q = y.findProperty(p.name);
+                    ASSERT_TRUE(q) << p.name;
+                    EXPECT_EQ(p.kind, q->kind);
+                    EXPECT_EQ(p.stringValue, q->stringValue);
+                    EXPECT_DOUBLE_EQ(p.floatValue, q->floatValue);
+                    EXPECT_EQ(p.boolValue, q->boolValue);
+                    EXPECT_EQ(p.colorValue, q->colorValue);
+                }
+            }
+        }
+    }
+}
+
+TEST(LevelMapsTest, TheGeneratorReproducesTheCommittedFiles)
+{
+    const fs::path tool = fs::path(GAME_BINARY_DIR) / "mapgen";
+    if (!fs::exists(tool))
+        GTEST_SKIP() << "mapgen is not built";
+    ScratchDir dir;
+    const std::string out = dir.path() + "/out";
+    ASSERT_EQ(std::system(("'" + tool.string() + "' '" + out + "' >/dev/null").c_str()), 0);
+    for (const char* file : {"map4.json", "airLVL.json", "tilesets/terrain.png", "tilesets/decor.png"})
+        EXPECT_TRUE(slurp(fs::path(out) / "assets/map" / file) == slurp(sourcePath(std::string("assets/map/") + file)))
+            << file << " differs from a fresh run of mapgen";
+}
+
+TEST(LevelMapsTest, TheFilesKeepToWhatTheLoaderDraws)
+{
+    for (const char* name : kLevels) {
+        std::unique_ptr<TiledMap> map = readLevel(name);
+        ASSERT_TRUE(map) << name;
+        EXPECT_EQ(map->tileWidth, 64);
+        EXPECT_EQ(map->tileHeight, 64);
+        // The camera needs at least one view of map.
+        EXPECT_GE(map->width * 64, 1920);
+        EXPECT_GE(map->height * 64, 1080);
+        for (const TiledTileset& t : map->tilesets) {
+            sf::Image image;
+            ASSERT_TRUE(image.loadFromFile(sourcePath("assets/map/" + t.image))) << t.image;
+            EXPECT_EQ(static_cast<int>(image.getSize().x), t.imageWidth) << t.image;
+        }
+        const std::uint32_t lastId = static_cast<std::uint32_t>(map->tilesets.back().firstGid + 63);
+        for (const TiledLayer& layer : map->layers) {
+            if (layer.type != "tilelayer")
+                continue;
+            const std::string& n = layer.name;
+            EXPECT_TRUE(n == "back" || n == "behindMain" || n == "branches" || n == "plateformes" || n == "main" ||
+                        n == "Arbre2" || n == "Arbre" || n == "front")
+                << n << " has no draw slot";
+            EXPECT_EQ(layer.data.size(), static_cast<std::size_t>(map->width * map->height)) << n;
+            for (std::uint32_t id : layer.data)
+                ASSERT_LE(id, lastId) << n;
+        }
+        for (const TiledObject* p : objectsOfType(*map, "polygon")) {
+            EXPECT_GE(p->polygon.size(), 3u);
+            EXPECT_LE(p->polygon.size(), 8u);
+        }
+        // Collision stays a few large shapes (it also feeds the light's shadow rays).
+        EXPECT_LT(objectsOfType(*map, "rectangle").size(), 90u) << name;
+        EXPECT_EQ(objectsOfType(*map, "PlayerSpawn").size(), 1u) << name;
+        for (const TiledObject* e : objectsOfType(*map, "Enemy"))
+            EXPECT_TRUE(insideAnyOfType(*map, "EnemyZone", e->x, e->y)) << name << " enemy at " << e->x;
+        for (const TiledObject* c : objectsOfType(*map, "Checkpoint"))
+            EXPECT_EQ(collisionOverlapping(*map, c->x - 9, c->y - 48, 18, 96), 0) << name << " checkpoint at " << c->x;
+        for (const TiledObject* h : objectsOfType(*map, "CompagnionPoint")) {
+            EXPECT_GT(tiledFloat(*h, "Range", 0), 0.0f);
+            EXPECT_LE(tiledString(*h, "Texte", "").size(), 110u);
+        }
+        for (const TiledObject* b : objectsOfType(*map, "bumper"))
+            EXPECT_EQ(b->properties.size(), 1u) << "a bumper's bounce is its last property";
+    }
+}
+
+TEST(LevelMapsTest, TheFirstLevelHoldsTheRatsDenAndTheWayOut)
+{
+    std::unique_ptr<TiledMap> map = readLevel("map4");
+    ASSERT_TRUE(map);
+    ASSERT_FALSE(map->properties.empty());
+    EXPECT_EQ(map->properties[0].kind, TiledPropertyKind::String);
+    EXPECT_EQ(map->properties[0].stringValue, "LV1");
+    EXPECT_TRUE(objectsOfType(*map, "EndZone").empty());
+
+    const auto rats = objectsOfType(*map, "BossRat");
+    const auto gates = objectsOfType(*map, "BossTransition");
+    const auto swappers = objectsOfType(*map, "MapSwapper");
+    ASSERT_EQ(rats.size(), 1u);
+    ASSERT_EQ(gates.size(), 1u);
+    ASSERT_EQ(swappers.size(), 1u);
+    EXPECT_TRUE(insideAnyOfType(*map, "EnemyZone", rats[0]->x, rats[0]->y));
+    // The rat rests within reach of a floor: its ground rays reach 1.3 m down.
+    EXPECT_GT(collisionOverlapping(*map, rats[0]->x - 32, rats[0]->y, 64, 83), 0);
+    // Gate between the rat and the exit, exit at the far end and the full height.
+    EXPECT_LT(rats[0]->x, gates[0]->x);
+    EXPECT_LT(gates[0]->x, swappers[0]->x);
+    EXPECT_GE(swappers[0]->x + swappers[0]->width, map->width * 64 - 3 * 64);
+    EXPECT_EQ(swappers[0]->y, 0.0);
+    EXPECT_EQ(swappers[0]->height, map->height * 64.0);
+
+    const auto lights = objectsOfType(*map, "light");
+    EXPECT_GE(lights.size(), 10u);
+    for (const TiledObject* l : lights) {
+        EXPECT_GT(tiledFloat(*l, "Intensity", 0), 0.0f);
+        EXPECT_GT(tiledFloat(*l, "Range", 0), 0.0f);
+    }
+    for (const char* kind : {"polygon", "rectangle", "shaderSurface", "EnemyZone", "Checkpoint", "LifeDropper",
+                             "movingPlateform", "bumper", "Vine", "Teleporter", "deathZone", "Enemy", "EnemyStatic",
+                             "props", "CompagnionPoint"})
+        EXPECT_FALSE(objectsOfType(*map, kind).empty()) << kind;
+}
+
+TEST(LevelMapsTest, TheSecondLevelHoldsTheOwlsGladeAndTheEnd)
+{
+    std::unique_ptr<TiledMap> map = readLevel("airLVL");
+    ASSERT_TRUE(map);
+    ASSERT_FALSE(map->properties.empty());
+    EXPECT_EQ(map->properties[0].stringValue, "LV2");
+    EXPECT_TRUE(objectsOfType(*map, "MapSwapper").empty());
+    EXPECT_FALSE(objectsOfType(*map, "EndZone").empty());
+
+    const auto owls = objectsOfType(*map, "BossOwl");
+    ASSERT_EQ(owls.size(), 1u);
+    const TiledObject* arena = nullptr;
+    for (const TiledObject* z : objectsOfType(*map, "EnemyZone"))
+        if (inside(*z, owls[0]->x, owls[0]->y))
+            arena = z;
+    ASSERT_TRUE(arena);
+    // The owl flies through its arena and 2 tiles above it.
+    EXPECT_EQ(collisionOverlapping(*map, arena->x, arena->y - 128, arena->width, arena->height + 128), 0);
+
+    std::vector<std::string> launchers;
+    for (const char* type : {"Lanceur", "Launcher"})
+        for (const TiledObject* l : objectsOfType(*map, type)) {
+            launchers.push_back(l->name);
+            EXPECT_TRUE(inside(*arena, l->x, l->y)) << l->name;
+        }
+    EXPECT_EQ(launchers, (std::vector<std::string>{"Lanceur1", "Lanceur2"}));
+
+    // The owl leaves its bumper at (7200, 1382.4) px: floor right below, open sky above.
+    EXPECT_GT(collisionOverlapping(*map, 7136, 1400, 128, 16), 0);
+    EXPECT_EQ(collisionOverlapping(*map, 7136, 128, 128, 1250), 0);
+    // The end zones sit on a ledge that no jump from the floor reaches.
+    for (const TiledObject* end : objectsOfType(*map, "EndZone")) {
+        EXPECT_GT(collisionOverlapping(*map, end->x - 32, end->y, 64, 96), 0);
+        EXPECT_LT(end->y, 1408 - 6 * 64);
+    }
+    for (const char* kind : {"polygon", "TreeTriggerLV2", "movingPlateform", "bumper", "LifeDropper", "Enemy",
+                             "EnemyStatic", "Checkpoint", "props", "CompagnionPoint"})
+        EXPECT_FALSE(objectsOfType(*map, kind).empty()) << kind;
+}
