@@ -326,8 +326,8 @@ InputManager::InputManager()
         setDefaultBindings(currentKeyboardLayoutIsFrench());
         break;
     case JsonLoad::Broken:
-        // The file is the player's: keep it as it is, play with the defaults.
-        std::cerr << kControlsFile << ": using the default keys (file kept)." << std::endl;
+        // Already reported. The file is the player's: keep it as it is and
+        // play with the defaults.
         setDefaultBindings(currentKeyboardLayoutIsFrench());
         break;
     case JsonLoad::Missing: {

@@ -1,5 +1,6 @@
 #include "app/InputManager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -146,6 +147,7 @@ TEST(InputMapping, UnreadableFileKeepsItAndPlaysWithTheDefaults)
         createMapping();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("controls.json"), std::string::npos) << text;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
         EXPECT_EQ(dir.read("controls.json"), text) << "the player's file must survive";
         EXPECT_EQ(actionKeys[0], Key::Space) << text;
         EXPECT_EQ(actionKeys[5], Key::LControl) << text;
