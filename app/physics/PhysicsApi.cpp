@@ -573,6 +573,11 @@ struct Body
     std::vector<int> shapes; // creation order; 3.1 lists the newest first
     void* userData = nullptr;
     int listIndex = -1; // position in World::staticBodies or World::movingBodies
+    // The mass as 3.1 keeps it; the library's fixtures have no density and only
+    // ever receive this record.
+    float mass = 0.0f;
+    V2 localCenter = {0.0f, 0.0f};
+    float inertia = 0.0f; // about the centre of mass
 };
 
 // A logical contact (one per pair of layer shapes, whatever the fixture count).
@@ -1024,11 +1029,12 @@ void destroyFixtures(World& w, Shape& s)
     s.fixtureCount = 0;
 }
 
-void addFixture(Shape& s, ::b2Body* body, const ::b2Shape& shape, float density, int shapeIndex)
+void addFixture(Shape& s, ::b2Body* body, const ::b2Shape& shape, int shapeIndex)
 {
     ::b2FixtureDef fd;
     fd.shape = &shape;
-    fd.density = density;
+    // The layer computes the mass from its exact geometry (see applyMass).
+    fd.density = 0.0f;
     fd.friction = s.friction;
     fd.restitution = s.restitution;
     fd.restitutionThreshold = 1.0f;
@@ -1037,8 +1043,8 @@ void addFixture(Shape& s, ::b2Body* body, const ::b2Shape& shape, float density,
     s.fixtures[s.fixtureCount++] = body->CreateFixture(&fd);
 }
 
-// Capsules are a box plus two circles at half density: the library's mass is
-// then exactly 2rL + pi r^2 times the density, with the right centre.
+// Capsules are a box plus two circles in the library (its contacts are then
+// truly round); the layer keeps the exact capsule for everything else.
 bool capsuleIsRound(const b2c::b2Capsule& c) { return b2c::b2DistanceSquared(c.center1, c.center2) < kLinearSlop * kLinearSlop; }
 
 void createFixtures(World& w, int shapeIndex)
@@ -1050,7 +1056,7 @@ void createFixtures(World& w, int shapeIndex)
         ::b2CircleShape circle;
         circle.m_p = toLib(s.circle.center);
         circle.m_radius = s.circle.radius;
-        addFixture(s, body, circle, s.density, shapeIndex);
+        addFixture(s, body, circle, shapeIndex);
         break;
     }
     case b2c::b2_capsuleShape: {
@@ -1059,7 +1065,7 @@ void createFixtures(World& w, int shapeIndex)
             ::b2CircleShape circle;
             circle.m_p = toLib(b2c::b2Lerp(c.center1, c.center2, 0.5f));
             circle.m_radius = c.radius;
-            addFixture(s, body, circle, s.density, shapeIndex);
+            addFixture(s, body, circle, shapeIndex);
             break;
         }
         V2 axis = b2c::b2Sub(c.center2, c.center1);
@@ -1067,13 +1073,13 @@ void createFixtures(World& w, int shapeIndex)
         ::b2PolygonShape box;
         box.SetAsBox(0.5f * length, c.radius, toLib(b2c::b2Lerp(c.center1, c.center2, 0.5f)),
                      std::atan2(axis.y, axis.x));
-        addFixture(s, body, box, s.density, shapeIndex);
+        addFixture(s, body, box, shapeIndex);
         ::b2CircleShape circle;
         circle.m_radius = c.radius;
         circle.m_p = toLib(c.center1);
-        addFixture(s, body, circle, 0.5f * s.density, shapeIndex);
+        addFixture(s, body, circle, shapeIndex);
         circle.m_p = toLib(c.center2);
-        addFixture(s, body, circle, 0.5f * s.density, shapeIndex);
+        addFixture(s, body, circle, shapeIndex);
         break;
     }
     default: {
@@ -1084,17 +1090,63 @@ void createFixtures(World& w, int shapeIndex)
             poly.m_normals[i] = toLib(s.polygon.normals[i]);
         }
         poly.m_centroid = toLib(s.polygon.centroid);
-        addFixture(s, body, poly, s.density, shapeIndex);
+        addFixture(s, body, poly, shapeIndex);
         break;
     }
     }
 }
 
-void setFixtureDensities(Shape& s)
+// Hands the body's mass record to the library. The library recomputes the
+// rotational inertia about the centre itself and asserts that it stays
+// positive, so a value that would cancel out is sent as 0 (no rotation).
+void applyMass(World& w, int bodyIndex)
 {
-    bool split = s.type == b2c::b2_capsuleShape && s.fixtureCount == 3;
-    for (int i = 0; i < s.fixtureCount; ++i)
-        s.fixtures[i]->SetDensity(split && i > 0 ? 0.5f * s.density : s.density);
+    Body& b = w.bodies[bodyIndex];
+    if (b.type != b2_dynamicBody)
+        return;
+    ::b2MassData data;
+    data.mass = b.mass;
+    data.center = toLib(b.localCenter);
+    float libMass = b.mass > 0.0f ? b.mass : 1.0f;
+    float shift = libMass * ::b2Dot(data.center, data.center);
+    data.I = b.inertia > 0.0f ? b.inertia + shift : 0.0f;
+    if (!(data.I - shift > 1e-4f * data.I) || !std::isfinite(data.I))
+        data.I = 0.0f;
+    b.body->SetMassData(&data);
+}
+
+// 3.1's mass update: the sum of every shape's mass (sensors included) about the
+// body origin, then moved to the centre of mass.
+void updateMassFromShapes(World& w, int bodyIndex)
+{
+    Body& b = w.bodies[bodyIndex];
+    b.mass = 0.0f;
+    b.localCenter = b2Vec2_zero;
+    b.inertia = 0.0f;
+    if (b.type != b2_dynamicBody)
+        return;
+    float rotationalInertia = 0.0f;
+    V2 weighted = {0.0f, 0.0f};
+    for (int index : b.shapes) {
+        const Shape& s = w.shapes[index];
+        if (s.density == 0.0f)
+            continue;
+        b2MassData m;
+        if (s.type == b2_circleShape)
+            m = b2ComputeCircleMass(&s.circle, s.density);
+        else if (s.type == b2_capsuleShape)
+            m = b2ComputeCapsuleMass(&s.capsule, s.density);
+        else
+            m = b2ComputePolygonMass(&s.polygon, s.density);
+        b.mass += m.mass;
+        weighted = b2MulAdd(weighted, m.mass, m.center);
+        rotationalInertia += m.rotationalInertia;
+    }
+    if (b.mass > 0.0f)
+        b.localCenter = b2MulSV(1.0f / b.mass, weighted);
+    if (rotationalInertia > 0.0f && !b.body->IsFixedRotation())
+        b.inertia = std::max(0.0f, rotationalInertia - b.mass * b2Dot(b.localCenter, b.localCenter));
+    applyMass(w, bodyIndex);
 }
 
 // ------------------------------------------------------------------ contacts
@@ -1382,13 +1434,10 @@ b2ShapeId createShape(b2BodyId bodyId, const b2c::b2ShapeDef* def, b2c::b2ShapeT
     s.filter = def->filter;
     s.userData = def->userData;
 
-    ::b2MassData saved;
-    b->body->GetMassData(&saved);
     createFixtures(*w, index);
-    if (!def->updateBodyMass)
-        b->body->SetMassData(&saved);
-
     b->shapes.push_back(index);
+    if (def->updateBodyMass)
+        updateMassFromShapes(*w, bodyIndex);
     if (s.isSensor) {
         s.sensorIndex = int(w->sensors.size());
         w->sensors.push_back(index);
@@ -1414,9 +1463,7 @@ void reshape(b2ShapeId shapeId, b2c::b2ShapeType type, const b2c::b2Polygon* pol
         ++g_staleIdCalls;
         return;
     }
-    ::b2Body* body = w->bodies[s->body].body;
-    ::b2MassData saved;
-    body->GetMassData(&saved);
+    int bodyIndex = s->body;
 
     // The shape's contacts end now; new ones start at the next step.
     destroyFixtures(*w, *s);
@@ -1429,8 +1476,8 @@ void reshape(b2ShapeId shapeId, b2c::b2ShapeType type, const b2c::b2Polygon* pol
         s->capsule = sanitizeCapsule(*capsule);
     createFixtures(*w, shapeId.index1 - 1);
 
-    // Reshaping keeps the mass the body had.
-    body->SetMassData(&saved);
+    // Reshaping keeps the mass the body had (the library reset it).
+    applyMass(*w, bodyIndex);
 }
 
 // ------------------------------------------------------------------ rays
@@ -1474,14 +1521,8 @@ b2c::b2HexColor shapeColor(const World& w, const Body& b, const Shape& s)
 {
     if (s.customColor != 0)
         return b2HexColor(s.customColor);
-    if (b.type == b2_dynamicBody) {
-        bool massless = true;
-        for (int index : b.shapes)
-            if (w.shapes[index].density > 0.0f)
-                massless = false;
-        if (massless)
-            return b2_colorRed;
-    }
+    if (b.type == b2_dynamicBody && b.mass == 0.0f)
+        return b2_colorRed;
     if (s.isSensor)
         return b2_colorWheat;
     if (b.body->IsBullet() && b.body->IsAwake())
@@ -1541,7 +1582,7 @@ void drawBodyMass(World& w, int bodyIndex, b2c::b2DebugDraw* draw)
         draw->DrawTransformFcn(t, draw->context);
     if (draw->DrawStringFcn) {
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "  %.2f", double(b.body->GetMass()));
+        std::snprintf(buffer, sizeof buffer, "  %.2f", double(b.mass));
         draw->DrawStringFcn(b2TransformPoint(t, {0.1f, 0.1f}), buffer, b2_colorWhite, draw->context);
     }
 }
@@ -1973,22 +2014,19 @@ void b2Body_ApplyLinearImpulseToCenter(b2BodyId bodyId, b2Vec2 impulse, bool wak
 float b2Body_GetMass(b2BodyId bodyId)
 {
     LAYER_BODY_OR_RETURN(bodyId, 0.0f)
-    return b->body->GetMass();
+    return b->mass;
 }
 
 float b2Body_GetRotationalInertia(b2BodyId bodyId)
 {
     LAYER_BODY_OR_RETURN(bodyId, 0.0f)
-    // 3.1 reports the inertia about the centre of mass.
-    ::b2MassData data;
-    b->body->GetMassData(&data);
-    return data.I - data.mass * ::b2Dot(data.center, data.center);
+    return b->inertia;
 }
 
 b2Vec2 b2Body_GetLocalCenterOfMass(b2BodyId bodyId)
 {
     LAYER_BODY_OR_RETURN(bodyId, b2Vec2_zero)
-    return fromLib(b->body->GetLocalCenter());
+    return b->localCenter;
 }
 
 b2Vec2 b2Body_GetWorldCenterOfMass(b2BodyId bodyId)
@@ -2001,11 +2039,9 @@ b2MassData b2Body_GetMassData(b2BodyId bodyId)
 {
     b2MassData result = {0.0f, b2Vec2_zero, 0.0f};
     LAYER_BODY_OR_RETURN(bodyId, result)
-    ::b2MassData data;
-    b->body->GetMassData(&data);
-    result.mass = data.mass;
-    result.center = fromLib(data.center);
-    result.rotationalInertia = data.I - data.mass * ::b2Dot(data.center, data.center);
+    result.mass = b->mass;
+    result.center = b->localCenter;
+    result.rotationalInertia = b->inertia;
     return result;
 }
 
@@ -2014,17 +2050,18 @@ void b2Body_SetMassData(b2BodyId bodyId, b2MassData massData)
     LAYER_BODY_OR_RETURN(bodyId, )
     if (!std::isfinite(massData.mass) || !b2IsValidVec2(massData.center) || !std::isfinite(massData.rotationalInertia))
         return;
-    ::b2MassData data;
-    data.mass = std::max(0.0f, massData.mass);
-    data.center = toLib(massData.center);
-    data.I = std::max(0.0f, massData.rotationalInertia) + data.mass * ::b2Dot(data.center, data.center);
-    b->body->SetMassData(&data);
+    if (b->type != b2_dynamicBody)
+        return;
+    b->mass = std::max(0.0f, massData.mass);
+    b->localCenter = massData.center;
+    b->inertia = b->body->IsFixedRotation() ? 0.0f : std::max(0.0f, massData.rotationalInertia);
+    applyMass(*w, bodyId.index1 - 1);
 }
 
 void b2Body_ApplyMassFromShapes(b2BodyId bodyId)
 {
     LAYER_BODY_OR_RETURN(bodyId, )
-    b->body->ResetMassData();
+    updateMassFromShapes(*w, bodyId.index1 - 1);
 }
 
 void b2Body_SetGravityScale(b2BodyId bodyId, float gravityScale)
@@ -2056,8 +2093,11 @@ float b2Body_GetLinearDamping(b2BodyId bodyId)
 void b2Body_SetFixedRotation(b2BodyId bodyId, bool flag)
 {
     LAYER_BODY_OR_RETURN(bodyId, )
-    // The library, like 3.1, recomputes the mass only when the flag changes.
+    if (b->body->IsFixedRotation() == flag)
+        return;
+    // As in 3.1, a change recomputes the mass from the current shapes.
     b->body->SetFixedRotation(flag);
+    updateMassFromShapes(*w, bodyId.index1 - 1);
 }
 
 bool b2Body_IsFixedRotation(b2BodyId bodyId)
@@ -2157,13 +2197,14 @@ void b2DestroyShape(b2ShapeId shapeId, bool updateBodyMass)
     Body& body = w->bodies[s->body];
     if (s->sensorIndex >= 0)
         removeSensor(*w, *s);
-    ::b2MassData saved;
-    body.body->GetMassData(&saved);
+    int bodyIndex = s->body;
     destroyFixtures(*w, *s);
-    if (!updateBodyMass)
-        body.body->SetMassData(&saved);
     body.shapes.erase(std::remove(body.shapes.begin(), body.shapes.end(), index), body.shapes.end());
     freeShapeSlot(*w, index);
+    if (updateBodyMass)
+        updateMassFromShapes(*w, bodyIndex);
+    else
+        applyMass(*w, bodyIndex);
 }
 
 bool b2Shape_IsValid(b2ShapeId id)
@@ -2215,9 +2256,8 @@ void b2Shape_SetDensity(b2ShapeId shapeId, float density, bool updateBodyMass)
     if (!std::isfinite(density) || density < 0.0f || density == s->density)
         return;
     s->density = density;
-    setFixtureDensities(*s);
     if (updateBodyMass)
-        w->bodies[s->body].body->ResetMassData();
+        updateMassFromShapes(*w, s->body);
 }
 
 float b2Shape_GetDensity(b2ShapeId shapeId)

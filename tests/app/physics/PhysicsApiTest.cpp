@@ -1,58 +1,347 @@
 #include "app/physics/PhysicsApi.h"
 
+#include "tests/app/physics/PhysicsTestWorld.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
-struct WorldFixture : ::testing::Test
+const char* typeName(b2BodyType t)
 {
-    b2WorldId world = b2_nullWorldId;
-    void SetUp() override
-    {
-        b2WorldDef def = b2DefaultWorldDef();
-        def.gravity = {0.0f, -10.0f};
-        world = b2CreateWorld(&def);
-        b2World_EnableSleeping(world, false);
-    }
-    void TearDown() override { b2DestroyWorld(world); }
-
-    b2ShapeId box(b2BodyType type, b2Vec2 pos, b2Vec2 half, bool sensor, bool events)
-    {
-        b2BodyDef bd = b2DefaultBodyDef();
-        bd.type = type;
-        bd.position = pos;
-        b2BodyId body = b2CreateBody(world, &bd);
-        b2ShapeDef sd = b2DefaultShapeDef();
-        sd.isSensor = sensor;
-        sd.enableContactEvents = events;
-        sd.enableSensorEvents = events;
-        b2Polygon poly = b2MakeBox(half.x, half.y);
-        return b2CreatePolygonShape(body, &sd, &poly);
-    }
-};
-
-TEST_F(WorldFixture, FallingBoxLandsAndReportsOneBegin)
-{
-    box(b2_staticBody, {0, 0}, {5, 0.5f}, false, false);
-    b2ShapeId falling = box(b2_dynamicBody, {0, 2}, {0.5f, 0.5f}, false, true);
-    int begins = 0;
-    for (int i = 0; i < 120; ++i) {
-        b2World_Step(world, 1.0f / 60.0f, 4);
-        begins += b2World_GetContactEvents(world).beginCount;
-    }
-    EXPECT_EQ(begins, 1);
-    EXPECT_NEAR(b2Body_GetPosition(b2Shape_GetBody(falling)).y, 1.0f, 0.05f);
+    return t == b2_staticBody ? "static" : t == b2_kinematicBody ? "kinematic" : "dynamic";
 }
 
-TEST_F(WorldFixture, StaticSensorSeesKinematicBody)
+using SensorTable = PhysicsTestWorld;
+
+// Every body type against every body type, solid and sensor visitors, each
+// combination of the two switches: a sensor sees a visitor exactly when both
+// switches are on, whatever the body types (2.4.1 alone sees none of the pairs
+// without a dynamic body, nor static sensors at all).
+TEST_F(SensorTable, BothSwitchesDecideForEveryBodyType)
 {
-    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {1, 1}, true, true);
-    b2ShapeId visitor = box(b2_kinematicBody, {0.5f, 0}, {0.5f, 0.5f}, false, true);
-    b2World_Step(world, 1.0f / 60.0f, 4);
-    b2SensorEvents events = b2World_GetSensorEvents(world);
-    ASSERT_EQ(events.beginCount, 1);
-    EXPECT_TRUE(B2_ID_EQUALS(events.beginEvents[0].sensorShapeId, sensor));
-    EXPECT_TRUE(B2_ID_EQUALS(events.beginEvents[0].visitorShapeId, visitor));
+    const b2BodyType types[] = {b2_staticBody, b2_kinematicBody, b2_dynamicBody};
+    for (b2BodyType sensorType : types)
+        for (b2BodyType visitorType : types)
+            for (bool visitorIsSensor : {false, true})
+                for (bool sensorFlag : {false, true})
+                    for (bool visitorFlag : {false, true}) {
+                        makeWorld({0.0f, 0.0f});
+                        SCOPED_TRACE(std::string("sensor ") + typeName(sensorType) + " visitor " +
+                                     typeName(visitorType) + (visitorIsSensor ? " (sensor)" : " (solid)") +
+                                     " flags " + std::to_string(sensorFlag) + std::to_string(visitorFlag));
+                        b2ShapeId sensor = box(sensorType, {0, 0}, {1, 1}, true, sensorFlag, false);
+                        b2ShapeId visitor = box(visitorType, {0.8f, 0.5f}, {0.5f, 0.5f}, visitorIsSensor, visitorFlag, false);
+                        step();
+                        bool expected = sensorFlag && visitorFlag;
+                        EXPECT_EQ(sensorBegins(sensor, visitor), expected ? 1 : 0);
+                        // A sensor visitor is a sensor too and sees the first one back.
+                        EXPECT_EQ(sensorBegins(visitor, sensor), expected && visitorIsSensor ? 1 : 0);
+                        EXPECT_EQ(b2World_GetContactEvents(world).beginCount, 0);
+                    }
+}
+
+TEST_F(SensorTable, ShapesOnTheSensorsOwnBodyAreNeverVisitors)
+{
+    makeWorld({0.0f, 0.0f});
+    for (b2BodyType type : {b2_staticBody, b2_kinematicBody, b2_dynamicBody}) {
+        SCOPED_TRACE(typeName(type));
+        b2BodyId b = body(type, {10.0f * float(type), 0});
+        b2ShapeId sensor = addBox(b, {1, 1}, true);
+        b2ShapeId solid = addBox(b, {0.5f, 0.5f}, false);
+        b2ShapeId otherSensor = addBox(b, {0.5f, 0.5f}, true);
+        step();
+        EXPECT_EQ(sensorBegins(sensor, solid), 0);
+        EXPECT_EQ(sensorBegins(sensor, otherSensor), 0);
+        EXPECT_EQ(sensorBegins(otherSensor, sensor), 0);
+    }
+}
+
+TEST_F(SensorTable, OverlapUsesExactGeometryNotBoundingBoxes)
+{
+    makeWorld({0.0f, 0.0f});
+    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {1, 1}, true);
+    // The circle's box overlaps the sensor's corner; the circle does not.
+    b2BodyId near = body(b2_kinematicBody, {1.5f, 1.5f});
+    b2ShapeDef def = shapeDef(false, true, false);
+    b2Circle circle = {{0, 0}, 0.6f};
+    b2ShapeId round = b2CreateCircleShape(near, &def, &circle);
+    // Polygons that exactly touch count as overlapping.
+    b2ShapeId touching = box(b2_kinematicBody, {1.5f, -0.5f}, {0.5f, 0.25f});
+    step();
+    EXPECT_EQ(sensorBegins(sensor, round), 0);
+    EXPECT_EQ(sensorBegins(sensor, touching), 1);
+
+    b2Body_SetTransform(near, {1.3f, 1.3f}, b2Rot_identity);
+    step();
+    EXPECT_EQ(sensorBegins(sensor, round), 1);
+}
+
+TEST_F(SensorTable, EventsAreOrderedBySensorThenVisitor)
+{
+    makeWorld({0.0f, 0.0f});
+    b2ShapeId first = box(b2_staticBody, {0, 0}, {1, 1}, true);
+    b2ShapeId second = box(b2_staticBody, {0, 0}, {1, 1}, true);
+    b2ShapeId a = box(b2_kinematicBody, {0, 0}, {0.2f, 0.2f});
+    b2ShapeId b = box(b2_kinematicBody, {0.1f, 0}, {0.2f, 0.2f});
+    step();
+    b2SensorEvents e = b2World_GetSensorEvents(world);
+    // Each sensor also sees the other one.
+    ASSERT_EQ(e.beginCount, 6);
+    b2ShapeId expected[6][2] = {{first, second}, {first, a}, {first, b}, {second, first}, {second, a}, {second, b}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(B2_ID_EQUALS(e.beginEvents[i].sensorShapeId, expected[i][0])) << i;
+        EXPECT_TRUE(B2_ID_EQUALS(e.beginEvents[i].visitorShapeId, expected[i][1])) << i;
+    }
+}
+
+using SensorTiming = PhysicsTestWorld;
+
+TEST_F(SensorTiming, BeginOnceThenEndAfterTheStepThatSeparates)
+{
+    makeWorld({0.0f, 0.0f});
+    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {1, 1}, true);
+    b2ShapeId visitor = box(b2_kinematicBody, {0.5f, 0}, {0.25f, 0.25f});
+    b2BodyId visitorBody = b2Shape_GetBody(visitor);
+    EXPECT_EQ(b2World_GetSensorEvents(world).beginCount, 0);
+    step();
+    EXPECT_EQ(sensorBegins(sensor, visitor), 1);
+    step();
+    EXPECT_EQ(b2World_GetSensorEvents(world).beginCount, 0);
+    EXPECT_EQ(b2World_GetSensorEvents(world).endCount, 0);
+
+    // Moving it away is seen by the next step's pass.
+    b2Body_SetTransform(visitorBody, {5, 0}, b2Rot_identity);
+    EXPECT_EQ(b2World_GetSensorEvents(world).endCount, 0);
+    step();
+    EXPECT_EQ(sensorEnds(sensor, visitor), 1);
+    step();
+    EXPECT_EQ(b2World_GetSensorEvents(world).endCount, 0);
+}
+
+TEST_F(SensorTiming, SwitchingAVisitorOffEndsItsOverlapAtTheNextStep)
+{
+    makeWorld({0.0f, 0.0f});
+    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {1, 1}, true);
+    b2ShapeId visitor = box(b2_kinematicBody, {0.5f, 0}, {0.25f, 0.25f});
+    step();
+    b2Shape_EnableSensorEvents(visitor, false);
+    step();
+    EXPECT_EQ(sensorEnds(sensor, visitor), 1);
+    b2Shape_EnableSensorEvents(visitor, true);
+    step();
+    EXPECT_EQ(sensorBegins(sensor, visitor), 1);
+    b2Shape_EnableSensorEvents(sensor, false);
+    step();
+    EXPECT_EQ(sensorEnds(sensor, visitor), 1);
+}
+
+TEST_F(SensorTiming, DestroyedVisitorEndsWithItsStaleId)
+{
+    makeWorld({0.0f, 0.0f});
+    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {1, 1}, true);
+    b2ShapeId visitor = box(b2_dynamicBody, {0.5f, 0}, {0.25f, 0.25f});
+    step();
+    b2DestroyBody(b2Shape_GetBody(visitor));
+    // A new shape may take the freed slot; it is a different shape.
+    b2ShapeId newcomer = box(b2_dynamicBody, {0.5f, 0}, {0.25f, 0.25f});
+    EXPECT_EQ(newcomer.index1, visitor.index1);
+    EXPECT_NE(newcomer.generation, visitor.generation);
+    step();
+    EXPECT_EQ(sensorEnds(sensor, visitor), 1);
+    EXPECT_EQ(sensorBegins(sensor, newcomer), 1);
+    EXPECT_FALSE(b2Shape_IsValid(visitor));
+}
+
+TEST_F(SensorTiming, DestroyedSensorEndsItsOverlapsAfterTheNextStep)
+{
+    makeWorld({0.0f, 0.0f});
+    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {1, 1}, true);
+    b2ShapeId later = box(b2_staticBody, {0, 0}, {1, 1}, true, false);
+    b2ShapeId visitor = box(b2_kinematicBody, {0.5f, 0}, {0.25f, 0.25f});
+    step();
+    ASSERT_EQ(sensorBegins(sensor, visitor), 1);
+    b2Shape_EnableSensorEvents(later, true);
+    b2DestroyBody(b2Shape_GetBody(sensor));
+    EXPECT_EQ(b2World_GetSensorEvents(world).endCount, 0);
+    step();
+    EXPECT_EQ(sensorEnds(sensor, visitor), 1);
+    EXPECT_FALSE(b2Shape_IsValid(sensor));
+    // The remaining sensor moved into the freed place and still works.
+    EXPECT_EQ(sensorBegins(later, visitor), 1);
+}
+
+TEST_F(SensorTiming, ReshapingASensorKeepsItsOverlaps)
+{
+    makeWorld({0.0f, 0.0f});
+    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {1, 1}, true);
+    b2ShapeId visitor = box(b2_kinematicBody, {0.5f, 0}, {0.25f, 0.25f});
+    step();
+    b2Polygon bigger = b2MakeBox(1.2f, 1.2f);
+    b2Shape_SetPolygon(sensor, &bigger);
+    step();
+    EXPECT_EQ(sensorBegins(sensor, visitor), 0);
+    EXPECT_EQ(sensorEnds(sensor, visitor), 0);
+}
+
+using ContactEvents = PhysicsTestWorld;
+
+// Contact events need the switch on either shape.
+TEST_F(ContactEvents, EitherShapeSwitchReportsThePair)
+{
+    struct Case
+    {
+        bool groundOn, boxOn;
+        int begins;
+    } cases[] = {{true, false, 1}, {false, true, 1}, {true, true, 1}, {false, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.groundOn) + std::to_string(c.boxOn));
+        makeWorld({0.0f, -10.0f});
+        b2ShapeId floor = box(b2_staticBody, {0, -0.5f}, {20, 0.5f}, false, false, c.groundOn);
+        b2ShapeId crate = box(b2_dynamicBody, {0, 1.0f}, {0.5f, 0.5f}, false, false, c.boxOn);
+        int begins = 0;
+        for (int i = 0; i < 90; ++i) {
+            step();
+            begins += contactBegins(floor, crate);
+            EXPECT_EQ(b2World_GetSensorEvents(world).beginCount, 0);
+        }
+        EXPECT_EQ(begins, c.begins);
+    }
+}
+
+TEST_F(ContactEvents, SwitchIsReadWhenTheContactIsCreated)
+{
+    // Switched on after the contact exists (boxes already close): no events
+    // until the contact is made again by reshaping.
+    b2ShapeId floor = box(b2_staticBody, {0, -0.5f}, {20, 0.5f}, false, false, false);
+    b2ShapeId crate = box(b2_dynamicBody, {0, 0.55f}, {0.5f, 0.5f}, false, false, false);
+    step();
+    b2Shape_EnableContactEvents(crate, true);
+    int begins = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        begins += contactBegins(floor, crate);
+    }
+    EXPECT_EQ(begins, 0);
+    b2Polygon same = b2MakeBox(0.5f, 0.5f);
+    b2Shape_SetPolygon(crate, &same);
+    step();
+    EXPECT_EQ(contactBegins(floor, crate), 1);
+    EXPECT_EQ(contactEnds(floor, crate), 0); // that old contact never reported
+}
+
+TEST_F(ContactEvents, SwitchedOffAfterCreationStillReports)
+{
+    b2ShapeId floor = box(b2_staticBody, {0, -0.5f}, {20, 0.5f}, false, false, false);
+    b2ShapeId crate = box(b2_dynamicBody, {0, 0.55f}, {0.5f, 0.5f}, false, false, true);
+    step();
+    b2Shape_EnableContactEvents(crate, false);
+    int begins = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        begins += contactBegins(floor, crate);
+    }
+    EXPECT_EQ(begins, 1);
+}
+
+TEST_F(ContactEvents, DestroyingATouchingBodyEndsAfterTheNextStep)
+{
+    b2ShapeId floor = ground();
+    b2ShapeId crate = box(b2_dynamicBody, {0, 0.5f}, {0.5f, 0.5f});
+    step(30);
+    b2ContactEvents before = b2World_GetContactEvents(world);
+    int beginCount = before.beginCount;
+    b2DestroyBody(b2Shape_GetBody(crate));
+    // The events of the last step are untouched by the destruction.
+    b2ContactEvents same = b2World_GetContactEvents(world);
+    EXPECT_EQ(same.endCount, 0);
+    EXPECT_EQ(same.beginCount, beginCount);
+    EXPECT_EQ(same.beginEvents, before.beginEvents);
+    step();
+    EXPECT_EQ(contactEnds(floor, crate), 1);
+    EXPECT_FALSE(b2Shape_IsValid(crate));
+    step();
+    EXPECT_EQ(b2World_GetContactEvents(world).endCount, 0);
+}
+
+TEST_F(ContactEvents, SensorsMakeNoContactsAndDoNotPush)
+{
+    b2ShapeId floor = ground();
+    b2ShapeId ghost = box(b2_dynamicBody, {0, 0.5f}, {0.5f, 0.5f}, true);
+    int begins = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        begins += b2World_GetContactEvents(world).beginCount;
+    }
+    EXPECT_EQ(begins, 0);
+    EXPECT_LT(b2Body_GetPosition(b2Shape_GetBody(ghost)).y, -1.0f);
+    (void)floor;
+}
+
+using Reshaping = PhysicsTestWorld;
+
+TEST_F(Reshaping, RestartsTheContactAndKeepsTheMass)
+{
+    b2ShapeId floor = ground();
+    b2BodyId crateBody = body(b2_dynamicBody, {0, 0.5f});
+    b2ShapeDef def = shapeDef(false, false, true);
+    b2Capsule capsule = {{0, -0.25f}, {0, 0.25f}, 0.25f};
+    b2ShapeId crate = b2CreateCapsuleShape(crateBody, &def, &capsule);
+    step(30);
+    float mass = b2Body_GetMass(crateBody);
+    EXPECT_NEAR(mass, 2 * 0.25f * 0.5f + 3.14159265f * 0.0625f, 1e-4f);
+
+    // A wider capsule of the same height, as a resized sprite gives.
+    b2Capsule wider = {{0, -0.2f}, {0, 0.2f}, 0.3f};
+    b2Shape_SetCapsule(crate, &wider);
+    EXPECT_EQ(b2World_GetContactEvents(world).endCount, 0);
+    step();
+    EXPECT_EQ(contactEnds(floor, crate), 1);
+    EXPECT_EQ(contactBegins(floor, crate), 1);
+    EXPECT_FLOAT_EQ(b2Body_GetMass(crateBody), mass);
+
+    // The same density again does nothing; a new one recomputes from the new capsule.
+    b2Shape_SetDensity(crate, 1.0f, true);
+    EXPECT_FLOAT_EQ(b2Body_GetMass(crateBody), mass);
+    b2Shape_SetDensity(crate, 2.0f, true);
+    EXPECT_NEAR(b2Body_GetMass(crateBody), 2.0f * (2 * 0.3f * 0.4f + 3.14159265f * 0.09f), 1e-4f);
+
+    // The type may change.
+    b2Polygon square = b2MakeBox(0.3f, 0.5f);
+    b2Shape_SetPolygon(crate, &square);
+    EXPECT_EQ(b2Shape_GetType(crate), b2_polygonShape);
+}
+
+TEST_F(Reshaping, FixedRotationChangeRecomputesTheMass)
+{
+    b2ShapeId crate = box(b2_dynamicBody, {0, 5}, {0.5f, 0.5f});
+    b2BodyId b = b2Shape_GetBody(crate);
+    b2Polygon big = b2MakeBox(1.0f, 1.0f);
+    b2Shape_SetPolygon(crate, &big);
+    EXPECT_NEAR(b2Body_GetMass(b), 1.0f, 1e-5f);
+    b2Body_SetFixedRotation(b, false); // unchanged flag: nothing
+    EXPECT_NEAR(b2Body_GetMass(b), 1.0f, 1e-5f);
+    b2Body_SetFixedRotation(b, true);
+    EXPECT_NEAR(b2Body_GetMass(b), 4.0f, 1e-5f);
+    EXPECT_EQ(b2Body_GetRotationalInertia(b), 0.0f);
+}
+
+TEST_F(Reshaping, TheKeptMassIsTheOneThatMoves)
+{
+    // A body made heavy and then shrunk still falls and pushes like the heavy one.
+    makeWorld({0.0f, 0.0f});
+    b2ShapeId crate = box(b2_dynamicBody, {0, 0}, {0.5f, 0.5f});
+    b2BodyId b = b2Shape_GetBody(crate);
+    b2Shape_SetDensity(crate, 10.0f, true);
+    b2Polygon small = b2MakeBox(0.1f, 0.1f);
+    b2Shape_SetPolygon(crate, &small);
+    b2Body_ApplyForceToCenter(b, {100.0f, 0.0f}, true);
+    step(1, 0.1f);
+    // 10 kg: 100 N for 0.1 s gives 1 m/s.
+    EXPECT_NEAR(b2Body_GetLinearVelocity(b).x, 1.0f, 1e-3f);
+    step(1, 0.1f);
+    EXPECT_NEAR(b2Body_GetLinearVelocity(b).x, 1.0f, 1e-3f); // forces last one step
 }
 
 } // namespace
