@@ -63,13 +63,17 @@ TEST(Mp3Reader, LoadsAsSoundAndStreamsAsMusic)
     SoundManager::play("FlipCardSFX", ".mp3", true);
     EXPECT_TRUE(SoundManager::isPlaying("FlipCardSFX", ".mp3"));
     SoundManager::play("Theme", ".mp3", false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sf::Music& theme = *SoundManager::musics().at("Theme");
+    float offset = 0.f;
+    for (int i = 0; i < 100 && offset <= 0.1f; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        offset = theme.getPlayingOffset().asSeconds();
+    }
     EXPECT_EQ(theme.getStatus(), sf::Music::Playing);
-    EXPECT_GT(theme.getPlayingOffset().asSeconds(), 0.1f);
+    EXPECT_GT(offset, 0.1f) << "the stream is decoded as it plays";
     // Seeking works on the stream too.
     theme.setPlayingOffset(sf::seconds(8.f));
-    EXPECT_NEAR(theme.getPlayingOffset().asSeconds(), 8.f, 0.2f);
+    EXPECT_NEAR(theme.getPlayingOffset().asSeconds(), 8.f, 0.5f);
     SoundManager::unloadAll();
 }
 

@@ -202,9 +202,13 @@ TEST(SoundManager, PlayingAPlayingMusicRestartsIt)
     makeLookupFolder();
     audioDeviceOk = true;
     SoundManager::play("song", "", false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    const float before = music("song").getPlayingOffset().asSeconds();
-    EXPECT_GT(before, 0.2f);
+    // Wait until the stream has clearly moved on (a loaded machine is slower).
+    float before = 0.f;
+    for (int i = 0; i < 100 && before <= 0.3f; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        before = music("song").getPlayingOffset().asSeconds();
+    }
+    ASSERT_GT(before, 0.3f);
     SoundManager::play("song", "", false);
     EXPECT_LT(music("song").getPlayingOffset().asSeconds(), before);
     EXPECT_TRUE(SoundManager::isPlaying("song"));
