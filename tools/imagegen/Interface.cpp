@@ -1,0 +1,364 @@
+#include "tools/imagegen/Assets.h"
+#include "tools/imagegen/Cel.h"
+#include "tools/imagegen/ImageOps.h"
+#include "tools/imagegen/PixelFont.h"
+
+#include <cmath>
+#include <cstdint>
+
+// Menu screens and shared widgets: the twilight background with the moon
+// spire, the title, splash logo and game-over titles, the pause frame, the
+// buttons, the selection markers and the slider parts. All drawn at 4x (2x
+// for the small knob) so they match the pixel art of the characters.
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+Tone gradientTone(sf::Color top, sf::Color bottom, float y0, float y1, int bands)
+{
+    Tone t = makeTone(top);
+    t.gradient = true;
+    t.base2 = bottom;
+    t.gx = 0.f;
+    t.gy = 1.f;
+    t.g0 = y0;
+    t.g1 = y1;
+    t.bands = bands;
+    return t;
+}
+
+std::uint32_t rnd(std::uint32_t& s)
+{
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+}
+
+// ---------------------------------------------------------------- background
+
+enum BgMat { Sky, Star, Moon, MoonDark, Cloud, FarHill, MidHill, NearHill, Tower, TowerLit, Window, Tree, Fog, BgCount };
+
+sf::Image background()
+{
+    const int w = 480, h = 270;
+    std::vector<Tone> p(BgCount);
+    p[Sky] = gradientTone(sf::Color(34, 38, 92), sf::Color(190, 124, 150), 0.f, 200.f, 10);
+    p[Sky].flat = true;
+    p[Star] = flatTone(sf::Color(250, 246, 220));
+    p[Moon] = flatTone(sf::Color(246, 236, 204));
+    p[MoonDark] = flatTone(sf::Color(220, 206, 176));
+    p[Cloud] = flatTone(sf::Color(150, 110, 160));
+    p[FarHill] = gradientTone(sf::Color(104, 86, 146), sf::Color(130, 100, 150), 130.f, 210.f, 4);
+    p[MidHill] = gradientTone(sf::Color(70, 58, 112), sf::Color(86, 70, 124), 160.f, 240.f, 4);
+    p[NearHill] = gradientTone(sf::Color(40, 36, 74), sf::Color(30, 26, 56), 200.f, 270.f, 4);
+    p[Tower] = flatTone(sf::Color(48, 40, 84));
+    p[TowerLit] = flatTone(sf::Color(74, 62, 116));
+    p[Window] = flatTone(sf::Color(255, 214, 120));
+    p[Tree] = flatTone(sf::Color(24, 22, 48));
+    p[Fog] = flatTone(sf::Color(160, 120, 160));
+    Cel c(w, h);
+    c.material(Sky);
+    c.part();
+    c.rect(0.f, 0.f, w, h);
+    std::uint32_t seed = 12345u;
+    c.material(Star);
+    for (int i = 0; i < 140; ++i) {
+        int x = rnd(seed) % w, y = rnd(seed) % 150;
+        c.pixel(x, y);
+        if (rnd(seed) % 9 == 0) {
+            c.pixel(x - 1, y);
+            c.pixel(x + 1, y);
+            c.pixel(x, y - 1);
+            c.pixel(x, y + 1);
+        }
+    }
+    // Moon with a few craters, ringed by a soft halo.
+    c.part();
+    c.material(Cloud);
+    c.disc(120.f, 62.f, 34.f);
+    c.material(Sky);
+    c.disc(120.f, 62.f, 31.f);
+    c.part();
+    c.material(Moon);
+    c.disc(120.f, 62.f, 26.f);
+    c.material(MoonDark);
+    c.disc(110.f, 54.f, 5.f);
+    c.disc(130.f, 70.f, 7.f);
+    c.disc(126.f, 48.f, 3.f);
+    // Banks of cloud.
+    c.part();
+    c.material(Cloud);
+    for (int i = 0; i < 6; ++i) {
+        float cx = 40.f + i * 85.f, cy = 100.f + (i % 3) * 14.f;
+        c.ellipse(cx, cy, 34.f, 4.f);
+        c.ellipse(cx + 12.f, cy - 3.f, 18.f, 4.f);
+    }
+    auto ridge = [&](int mat, float base, float amp, float f1, float f2, float phase) {
+        c.part();
+        c.material(mat);
+        std::vector<sf::Vector2f> pts{{0.f, static_cast<float>(h)}};
+        for (int x = 0; x <= w; x += 4)
+            pts.emplace_back(static_cast<float>(x),
+                             base - amp * (0.6f * std::sin(x * f1 + phase) + 0.4f * std::sin(x * f2 + phase * 2.f)));
+        pts.emplace_back(static_cast<float>(w), static_cast<float>(h));
+        c.polygon(pts);
+    };
+    ridge(FarHill, 170.f, 22.f, 0.021f, 0.057f, 0.5f);
+    // The spire on its crag, right of centre.
+    c.part();
+    c.material(Tower);
+    c.polygon({{330.f, 200.f}, {345.f, 150.f}, {360.f, 140.f}, {378.f, 150.f}, {392.f, 200.f}});
+    c.rect(350.f, 70.f, 18.f, 80.f);
+    c.polygon({{346.f, 72.f}, {359.f, 30.f}, {372.f, 72.f}});
+    c.rect(344.f, 100.f, 30.f, 5.f);
+    c.material(TowerLit);
+    c.rect(350.f, 70.f, 5.f, 80.f);
+    c.material(Window);
+    c.rect(357.f, 84.f, 3.f, 5.f);
+    c.rect(357.f, 114.f, 3.f, 5.f);
+    c.rect(362.f, 128.f, 2.f, 4.f);
+    c.rect(358.f, 58.f, 2.f, 4.f);
+    c.material(Moon);
+    c.disc(359.f, 28.f, 2.f);
+    ridge(MidHill, 206.f, 14.f, 0.033f, 0.011f, 2.f);
+    ridge(NearHill, 244.f, 10.f, 0.05f, 0.018f, 4.f);
+    // Pines along the foreground ridge.
+    c.part();
+    c.material(Tree);
+    for (int i = 0; i < 26; ++i) {
+        float x = 6.f + i * 19.f + (i * 7 % 5);
+        if (x > 150.f && x < 330.f && i % 3 != 0)
+            continue;
+        float top = 196.f + (i * 13 % 17);
+        float hw = 7.f + (i % 3) * 2.f;
+        c.triangle({x - hw, 262.f}, {x, top}, {x + hw, 262.f});
+        c.triangle({x - hw * 0.8f, top + 22.f}, {x, top - 6.f}, {x + hw * 0.8f, top + 22.f});
+    }
+    c.rect(0.f, 258.f, w, 12.f);
+    Cel::Look look;
+    look.innerLines = false;
+    look.outerOutline = false;
+    return c.render(p, 4, look);
+}
+
+// ---------------------------------------------------------------- titles
+
+enum TitleMat { Letter, LetterShadow, Accent, AccentDark, TitleCount };
+
+sf::Image title(const std::string& text, int w, int h, int block, sf::Color top, sf::Color bottom, sf::Color accent,
+                bool moon)
+{
+    std::vector<Tone> p(TitleCount);
+    int tw = PixelFont::width(text, block, block);
+    int x0 = (w - tw) / 2 + (moon ? 8 : 0), y0 = (h - 7 * block) / 2;
+    p[Letter] = gradientTone(top, bottom, static_cast<float>(y0), static_cast<float>(y0 + 7 * block), 5);
+    p[LetterShadow] = flatTone(shade(bottom, 0.45f));
+    p[Accent] = makeTone(accent);
+    p[AccentDark] = flatTone(shade(accent, 0.6f));
+    Cel c(w, h);
+    if (moon) {
+        c.part();
+        c.material(Accent);
+        c.disc(x0 - 14.f, h / 2.f, 11.f);
+        c.eraser(true);
+        c.disc(x0 - 9.f, h / 2.f - 4.f, 9.f);
+        c.eraser(false);
+    }
+    c.part();
+    c.material(LetterShadow);
+    PixelFont::draw(c, text, x0 + 2, y0 + 2, block, block);
+    c.part();
+    c.material(Letter);
+    PixelFont::draw(c, text, x0, y0, block, block);
+    Cel::Look look;
+    look.outline = sf::Color(20, 14, 30);
+    look.innerLines = false;
+    return c.render(p, 4, look);
+}
+
+sf::Image logo()
+{
+    std::vector<Tone> p(TitleCount);
+    p[Letter] = gradientTone(sf::Color(250, 240, 210), sf::Color(200, 170, 120), 68.f, 82.f, 4);
+    p[LetterShadow] = flatTone(sf::Color(60, 40, 80));
+    p[Accent] = makeTone(sf::Color(240, 224, 180));
+    p[AccentDark] = makeTone(sf::Color(70, 60, 120));
+    Cel c(200, 100);
+    // Emblem: a full moon behind a spire, inside a ring.
+    c.part();
+    c.material(Accent);
+    c.disc(100.f, 34.f, 28.f);
+    c.eraser(true);
+    c.disc(100.f, 34.f, 25.f);
+    c.eraser(false);
+    c.part();
+    c.material(AccentDark);
+    c.disc(100.f, 34.f, 22.f);
+    c.part();
+    c.material(Accent);
+    c.disc(92.f, 28.f, 11.f);
+    c.part();
+    c.material(LetterShadow);
+    c.polygon({{96.f, 56.f}, {97.f, 24.f}, {102.f, 10.f}, {107.f, 24.f}, {108.f, 56.f}});
+    c.rect(86.f, 50.f, 32.f, 6.f);
+    c.part();
+    c.material(Letter);
+    const std::string text = "MOONLIGHT WORKS";
+    PixelFont::draw(c, text, (200 - PixelFont::width(text, 2, 2)) / 2, 70, 2, 2);
+    Cel::Look look;
+    look.innerLines = false;
+    return c.render(p, 4, look);
+}
+
+// ---------------------------------------------------------------- frames and buttons
+
+enum UiMat { Wood, Iron, Parchment, Stud, Fill, FillHot, Rim, RimHot, Gem, Groove, Knob, UiCount };
+
+std::vector<Tone> uiPalette(int height)
+{
+    std::vector<Tone> p(UiCount);
+    p[Wood] = makeTone(sf::Color(92, 60, 44));
+    p[Wood].speckle = 0.15f;
+    p[Iron] = makeTone(sf::Color(70, 70, 92));
+    p[Parchment] = gradientTone(sf::Color(236, 226, 198), sf::Color(214, 198, 162), 0.f, static_cast<float>(height), 5);
+    p[Stud] = makeTone(sf::Color(222, 180, 78));
+    p[Fill] = gradientTone(sf::Color(60, 66, 112), sf::Color(34, 36, 70), 2.f, static_cast<float>(height - 2), 4);
+    p[FillHot] = gradientTone(sf::Color(96, 104, 170), sf::Color(52, 58, 116), 2.f, static_cast<float>(height - 2), 4);
+    p[Rim] = makeTone(sf::Color(120, 124, 168));
+    p[RimHot] = makeTone(sf::Color(244, 200, 92));
+    p[Gem] = flatTone(sf::Color(120, 220, 255));
+    p[Groove] = gradientTone(sf::Color(250, 250, 255), sf::Color(190, 196, 214), 0.f, static_cast<float>(height), 3);
+    p[Knob] = makeTone(sf::Color(236, 236, 246), 0.3f, 0.3f);
+    return p;
+}
+
+// A rounded rectangle made of a rect and four corner discs.
+void roundRect(Cel& c, float x, float y, float w, float h, float r)
+{
+    c.rect(x + r, y, w - 2.f * r, h);
+    c.rect(x, y + r, w, h - 2.f * r);
+    c.disc(x + r, y + r, r);
+    c.disc(x + w - r, y + r, r);
+    c.disc(x + r, y + h - r, r);
+    c.disc(x + w - r, y + h - r, r);
+}
+
+sf::Image pauseFrame()
+{
+    const int w = 275, h = 175;
+    Cel c(w, h);
+    c.part();
+    c.material(Wood);
+    roundRect(c, 1.f, 1.f, w - 2.f, h - 2.f, 6.f);
+    c.part();
+    c.material(Iron);
+    roundRect(c, 5.f, 5.f, w - 10.f, h - 10.f, 4.f);
+    c.part();
+    c.material(Parchment);
+    roundRect(c, 8.f, 8.f, w - 16.f, h - 16.f, 3.f);
+    c.part();
+    c.material(Stud);
+    for (float x : {5.f, w - 6.f})
+        for (float y : {5.f, h - 6.f})
+            c.disc(x, y, 3.5f);
+    for (int i = 1; i < 6; ++i) {
+        c.disc(w * i / 6.f, 3.f, 1.2f);
+        c.disc(w * i / 6.f, h - 4.f, 1.2f);
+    }
+    Cel::Look look;
+    return c.render(uiPalette(h), 4, look);
+}
+
+sf::Image button(bool hot)
+{
+    const int w = 110, h = 27;
+    Cel c(w, h);
+    c.part();
+    c.material(hot ? RimHot : Rim);
+    roundRect(c, 1.f, 1.f, w - 2.f, h - 2.f, 5.f);
+    c.part();
+    c.material(hot ? FillHot : Fill);
+    roundRect(c, 3.f, 3.f, w - 6.f, h - 6.f, 3.5f);
+    c.part();
+    c.material(hot ? RimHot : Rim);
+    for (float x : {8.f, w - 9.f}) {
+        c.polygon({{x, h / 2.f - 4.f}, {x + 3.f, h / 2.f}, {x, h / 2.f + 4.f}, {x - 3.f, h / 2.f}});
+    }
+    if (hot) {
+        c.part();
+        c.material(Gem);
+        c.rect(8.f, h / 2.f - 1.f, 1.f, 2.f);
+        c.rect(w - 9.f, h / 2.f - 1.f, 1.f, 2.f);
+    }
+    return c.render(uiPalette(h), 4);
+}
+
+sf::Image selection()
+{
+    // Markers at the outer edges, pointing inward; the middle stays clear.
+    const int w = 153, h = 27;
+    Cel c(w, h);
+    auto marker = [&](float x, float dir) {
+        c.part();
+        c.material(RimHot);
+        c.polygon({{x, h / 2.f - 9.f}, {x + dir * 18.f, h / 2.f}, {x, h / 2.f + 9.f}, {x + dir * 5.f, h / 2.f}});
+        c.part();
+        c.material(Gem);
+        c.polygon({{x + dir * 8.f, h / 2.f - 3.f}, {x + dir * 14.f, h / 2.f}, {x + dir * 8.f, h / 2.f + 3.f}});
+        c.part();
+        c.material(RimHot);
+        c.disc(x + dir * 22.f, h / 2.f, 1.6f);
+    };
+    marker(2.f, 1.f);
+    marker(w - 2.f, -1.f);
+    return c.render(uiPalette(h), 4);
+}
+
+sf::Image sliderLine()
+{
+    const int w = 100, h = 6;
+    Cel c(w, h);
+    c.part();
+    c.material(Groove);
+    roundRect(c, 0.f, 1.f, w, h - 2.f, 2.f);
+    c.part();
+    c.material(Knob);
+    for (int i = 1; i < 10; ++i)
+        c.rect(i * 10.f, 2.f, 1.f, 2.f);
+    Cel::Look look;
+    look.outline = sf::Color(120, 120, 140);
+    return c.render(uiPalette(h), 4, look);
+}
+
+sf::Image sliderKnob()
+{
+    Cel c(25, 25);
+    c.part();
+    c.material(Knob);
+    c.disc(12.5f, 12.5f, 11.5f);
+    c.part();
+    c.material(Gem);
+    c.disc(12.5f, 12.5f, 4.f);
+    return c.render(uiPalette(25), 2);
+}
+
+} // namespace
+
+bool makeInterface(const std::string& root)
+{
+    bool ok = true;
+    ok &= imageops::save(background(), root, "Menu_Background.png");
+    ok &= imageops::save(title("MOONSPIRE", 250, 75, 4, sf::Color(255, 236, 160), sf::Color(214, 140, 54),
+                               sf::Color(240, 230, 200), true),
+                         root, "Moonspire.png");
+    ok &= imageops::save(title("GAME OVER", 250, 75, 4, sf::Color(255, 120, 100), sf::Color(140, 20, 30),
+                               sf::Color(200, 60, 60), false),
+                         root, "Game_Over.png");
+    ok &= imageops::save(logo(), root, "Logo.png");
+    ok &= imageops::save(pauseFrame(), root, "Pause_Frame.png");
+    ok &= imageops::save(button(false), root, "button_Background.png");
+    ok &= imageops::save(button(true), root, "button_Hovered.png");
+    ok &= imageops::save(selection(), root, "Selection.png");
+    ok &= imageops::save(sliderLine(), root, "line.png");
+    ok &= imageops::save(sliderKnob(), root, "button.png");
+    return ok;
+}
