@@ -9,6 +9,15 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
+#include "app/AnimatedSprite.h"
+#include "app/InputManager.h"
+#include "app/PhysicsBody.h"
+#include "app/SoundManager.h"
+#include "app/TextureManager.h"
+#include "level/Achievement.h"
+#include "level/SaveManager.h"
+#include "objects/Entities.h"
+
 
 Map* Map::current = nullptr;
 Map* Map::loaded = nullptr;
@@ -35,6 +44,11 @@ sf::Vector2f toMeters(double x, double y)
     return {static_cast<float>(x) / kPixelsPerMeter, -static_cast<float>(y) / kPixelsPerMeter};
 }
 
+b2Vec2 P(double x, double y)
+{
+    return {static_cast<float>(x) / kPixelsPerMeter, -static_cast<float>(y) / kPixelsPerMeter};
+}
+
 // The draw slots of the named tile layers.
 enum LayerSlot { Back, BehindMain, Branches, Plateformes, Main, Arbre2, Arbre, Front, SlotCount };
 const char* const kSlotNames[SlotCount] = {"back", "behindMain", "branches", "plateformes",
@@ -52,7 +66,8 @@ Map::~Map()
 
 bool Map::load(const std::string& path)
 {
-    // Hook (SoundManager): stop "LV1" and "LV2" before the new level's music.
+    SoundManager::stop("LV1", "");
+    SoundManager::stop("LV2", "");
 
     tiledMap = TiledMap::load(path);
     if (!tiledMap) {
@@ -62,7 +77,7 @@ bool Map::load(const std::string& path)
 
     if (!tiledMap->properties.empty() && tiledMap->properties.front().kind == TiledPropertyKind::String) {
         music = tiledMap->properties.front().stringValue;
-        // Hook (SoundManager): play `music`, looping.
+        SoundManager::play(music, "", false);
     }
 
     const std::size_t slash = path.find_last_of("/\\");
@@ -75,16 +90,16 @@ bool Map::load(const std::string& path)
     tileHeight = tiledMap->tileHeight;
 
     for (const TiledTileset& tileset : tiledMap->tilesets) {
-        sf::Texture texture;
-        // Hook (TextureManager): the shared texture of the tileset's image, copied.
-        if (!tileset.image.empty() && !texture.loadFromFile(directory + tileset.image))
-            texture = sf::Texture();
-        tilesetTextures.push_back(texture);
+        // A tileset whose image fails keeps its place with an empty texture.
+        sf::Texture* shared = tileset.image.empty() ? nullptr : TextureManager::instance()->get(directory + tileset.image);
+        tilesetTextures.push_back(shared ? *shared : sf::Texture());
     }
 
     createObjects();
 
-    // Hook (SaveManager): a backup is applied by one load only; delete it here.
+    // A backup is applied by one load only.
+    if (SaveManager::instance().hasBackup())
+        SaveManager::instance().deleteSave("backupFile.json");
     // Hook (AmbientEffect): loadForLevel with the AppContext view size.
 
     isLoaded = true;
@@ -94,9 +109,9 @@ bool Map::load(const std::string& path)
 
 void Map::unload()
 {
-    // Hook (SoundManager): stop `music`.
+    SoundManager::stop(music, "");
     music.clear();
-    // Hook (Achievement): readFile.
+    Achievement::readFile();
 
     delete tiledMap;
     tiledMap = nullptr;
@@ -128,11 +143,9 @@ void Map::createObjects()
                 createCollisionBox(o);
             else if (t == "shaderSurface")
                 createShaderSurface(o);
-            else if (t == "PlayerSpawn") {
-                // Hook (Player): place the heroine (new game or level change:
-                // the spawn point; continued save: the save's position; then the
-                // backup's when one exists).
-            } else if (t == "EnemyZone")
+            else if (t == "PlayerSpawn")
+                placePlayer(o);
+            else if (t == "EnemyZone")
                 createEnemyZone(o);
             else if (t == "Checkpoint")
                 createCheckpoint(o);
@@ -181,24 +194,59 @@ void Map::createObjects()
         }
     }
 
-    // Hook (SaveManager): restore "saveFile.json" when a save is continued,
-    // then "backupFile.json" when a backup exists.
+    SaveManager& saves = SaveManager::instance();
+    if (saves.saveExists)
+        restoreObjects("saveFile.json");
+    if (saves.hasBackup())
+        restoreObjects("backupFile.json");
+}
+
+void Map::placePlayer(const TiledObject& spawn)
+{
+    // Hook (Player): a new game or a level change (Player::exitReached) puts
+    // the heroine on the spawn point, Player::setPosition(P(x, y)); a continued
+    // save puts her where the save says (restorePlayerFromSave); then, either
+    // way, a backup puts her where the backup says (restorePlayerFromBackup).
+    (void)spawn;
 }
 
 void Map::restorePlayerFromSave()
 {
-    // Hook (Player): move the heroine to the save's entities.player.pos.
+    // Hook (Player): move the heroine's body to entities.player.pos of
+    // "saveFile.json" (a position that is not two numbers keeps her where she is).
 }
 
 void Map::restorePlayerFromBackup()
 {
-    // Hook (Player): move the heroine to the backup's entities.player.pos.
+    // Hook (Player): the same from "backupFile.json".
 }
 
 void Map::restoreObjects(const std::string& fileName)
 {
-    // Hook (SaveManager, Enemy, StaticEnemy, LifeDropper): the restore rules.
-    (void)fileName;
+    Json::Value root;
+    // A file that cannot be read or is damaged restores nothing.
+    if (!SaveManager::readSaveFile(fileName, root))
+        return;
+    const Json::Value& entities = root["entities"];
+
+    // Hook (Enemy): every enemy of Enemy::getAll() without a living entry of
+    // its index in entities.enemies gets life 0.
+    // Hook (StaticEnemy): the same over entities.staticEnemies.
+
+    const Json::Value* saved = entities.isObject() && entities["checkpoints"].isArray() ? &entities["checkpoints"] : nullptr;
+    if (entities.isObject() && entities.isMember("checkpoints") && !saved)
+        std::cerr << fileName << ": member \"entities.checkpoints\" is not an array; no checkpoint is used." << std::endl;
+    for (std::size_t i = 0; i < checkpoints.size(); ++i) {
+        bool used = false;
+        if (saved && i < saved->size()) {
+            const Json::Value& entry = (*saved)[static_cast<Json::ArrayIndex>(i)];
+            used = entry.isObject() && entry["used"].isBool() && entry["used"].asBool();
+        }
+        checkpoints[i]->used = used;
+    }
+
+    // Hook (LifeDropper): every dropper whose index is in no entry of
+    // entities.lifeDroppers is broken.
 }
 
 void Map::createCollisionPolygon(const TiledObject& o)
@@ -213,8 +261,18 @@ void Map::createCollisionPolygon(const TiledObject& o)
     record.rotation = static_cast<float>(o.rotation);
     record.visible = o.visible;
     polygons.push_back(record);
-    // Hook (PhysicsBody): the kinematic hull body tagged "collisionPolygon",
-    // unless the record is "lightcollision".
+    // Light-only geometry casts shadows and stops nothing.
+    if (record.name == "lightcollision")
+        return;
+    if (o.polygon.size() < 3 || o.polygon.size() > 8)
+        std::cerr << "Map: polygon \"" << record.name << "\" at (" << o.x << ", " << o.y << ") has "
+                  << o.polygon.size() << " points; its collision falls back to a small square." << std::endl;
+    std::vector<b2Vec2> hull;
+    for (const TiledPoint& p : o.polygon)
+        hull.push_back({static_cast<float>(p.x) / kPixelsPerMeter, -static_cast<float>(p.y) / kPixelsPerMeter});
+    auto* body = new PhysicsBody(b2_kinematicBody, P(o.x, o.y), ShapeKind::Hull, {1.0f, 1.0f}, false, hull);
+    setShapeTag(body->shapeId, ShapeTags::CollisionPolygon);
+    body->eventsEnabled = true;
 }
 
 void Map::createCollisionBox(const TiledObject& o)
@@ -229,8 +287,13 @@ void Map::createCollisionBox(const TiledObject& o)
     record.rotation = static_cast<float>(o.rotation);
     record.visible = o.visible;
     rects.push_back(record);
-    // Hook (PhysicsBody): the kinematic box body tagged "collisionBox",
-    // unless the record is "lightcollision".
+    if (record.name == "lightcollision")
+        return;
+    auto* body = new PhysicsBody(b2_kinematicBody, P(o.x + o.width / 2, o.y + o.height / 2), ShapeKind::Box,
+                                 {static_cast<float>(o.width) / kPixelsPerMeter, static_cast<float>(o.height) / kPixelsPerMeter},
+                                 false);
+    setShapeTag(body->shapeId, ShapeTags::CollisionBox);
+    body->eventsEnabled = true;
 }
 
 void Map::createGenericObject(const TiledObject& o)
@@ -250,13 +313,51 @@ void Map::createGenericObject(const TiledObject& o)
         return;
     }
     if (o.type == "props" || o.name == "props") {
-        // Hook (AnimatedSprite, PhysicsBody): the prop.
+        createProp(o);
         return;
     }
     if (o.type == "light" || o.name == "light") {
         // Hook (Light): the map light.
         return;
     }
+}
+
+void Map::createProp(const TiledObject& o)
+{
+    const float framerate = tiledFloat(o, "framerate", 0.0f);
+    const std::int16_t frames = static_cast<std::int16_t>(tiledInt(o, "frames", 0));
+    const bool repeating = tiledBool(o, "reapeting", false);
+    const bool physic = tiledBool(o, "physic", false);
+    const bool bottomOrigin = tiledBool(o, "bottomOrigin", false);
+    const bool trigger = tiledBool(o, "trigger", false);
+    const std::string userdata = tiledString(o, "userdata", "");
+
+    auto* sprite = new AnimatedSprite("assets/" + (o.name.empty() ? std::string("default") : o.name) + ".png", true, "");
+    if (framerate > 0.0f && frames > 0) {
+        const sf::Vector2u size = sprite->texture.getSize();
+        Animation& a = sprite->animation;
+        a.frameRect = {0, 0, static_cast<int>(size.x) / frames, static_cast<int>(size.y)};
+        a.elapsed = 0.0f;
+        a.frameDuration = 1.0f / framerate;
+        a.frameCount = frames;
+        a.currentFrame = 0;
+        a.loop = repeating;
+        a.finished = false;
+        a.active = true;
+        a.paused = false;
+        sprite->sprite.setTextureRect(a.frameRect);
+        sprite->originDirty = true;
+    }
+    const sf::FloatRect bounds = sprite->sprite.getGlobalBounds();
+    const float lift = bottomOrigin ? bounds.height / 2.0f / kPixelsPerMeter : 0.0f;
+    const b2Vec2 position = {static_cast<float>(o.x) / kPixelsPerMeter, -static_cast<float>(o.y) / kPixelsPerMeter + lift};
+    const bool solidBody = physic && !trigger;
+    auto* body = new PhysicsBody(solidBody ? b2_dynamicBody : b2_kinematicBody, position, ShapeKind::Box,
+                                 {bounds.width / kPixelsPerMeter, bounds.height / kPixelsPerMeter}, !solidBody);
+    sprite->body = body;
+    sprite->setMaterial("default", true);
+    setShapeTag(body->shapeId, userdata.empty() ? std::string(ShapeTags::Props) : userdata);
+    props.push_back(sprite);
 }
 
 void Map::createShaderSurface(const TiledObject& o)
@@ -440,8 +541,15 @@ void Map::draw(sf::RenderTarget& target, sf::Vector2f camera)
         if (s.visible && s.surface)
             exclusions.push_back({s.x, s.y, s.width, s.height});
     drawLayers(target, camera, exclusions);
-    // Hook (ShaderSurface): each visible surface redraws the level inside its rectangle.
-    // Hook (DebugToggles): companion point markers in debug mode.
+    // Hook (ShaderSurface): each visible surface with a surface redraws the
+    // level inside its rectangle, drawLayers(surface texture, (x / 64, -y / 64), {}),
+    // and ShaderSurface::draw puts it on the target.
+    if (DebugToggles::debugMode) {
+        for (const MapRect& point : getRectsByType("CompagnionPoint"))
+            drawCompanionPoint(target, camera, point);
+        for (const MapRect& point : getRectsByType("CompanionPoint"))
+            drawCompanionPoint(target, camera, point);
+    }
 }
 
 void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::vector<sf::FloatRect>& exclusions)
@@ -476,8 +584,9 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
     drawSlot(Plateformes);
     // Hook (TreeTriggerLV2): "main" is left out while the heroine is inside a tree trigger.
     drawSlot(Main);
-    // Hooks: the ambient effect, the companion's particles and every sprite
-    // (AnimatedSprite::drawAll) are drawn here, between "main" and the trees.
+    // Hook (AmbientEffect): the ambient effect's draw (target, camera).
+    // Hook (Companion): its particles, translated by (-64 camX, 64 camY) of the AppContext camera.
+    AnimatedSprite::drawAll(target, {camera.x, camera.y}, exclusions);
     drawSlot(Arbre2);
     drawSlot(Arbre);
     drawSlot(Front);
@@ -539,7 +648,8 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
             std::size_t t = 0;
             while (t + 1 < tilesets.size() && id >= static_cast<std::uint32_t>(std::max(0, tilesets[t + 1].firstGid)))
                 ++t;
-            if (t >= tilesetTextures.size())
+            // An empty texture would draw as a white square: its tiles draw nothing.
+            if (t >= tilesetTextures.size() || tilesetTextures[t].getSize().x == 0)
                 continue;
             const TiledTileset& tileset = tilesets[t];
             // An id below its tileset's first id, or a tileset narrower than a

@@ -30,12 +30,15 @@ public:
     void restorePlayerFromSave();
     void restorePlayerFromBackup();
     void restoreObjects(const std::string& fileName);
+    // The "PlayerSpawn" rule: spawn point, save or backup position.
+    void placePlayer(const TiledObject& spawn);
 
     // Object handlers, one per Tiled type.
     void createCollisionPolygon(const TiledObject& object);
     void createCollisionBox(const TiledObject& object);
     void createGenericObject(const TiledObject& object);
     void createShaderSurface(const TiledObject& object);
+    void createProp(const TiledObject& object);
     void createEnemyZone(const TiledObject& object);
     void createCheckpoint(const TiledObject& object);
     void createEndZone(const TiledObject& object);

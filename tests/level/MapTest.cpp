@@ -1,0 +1,497 @@
+#include "level/Map.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+#include "app/AnimatedSprite.h"
+#include "app/AppContext.h"
+#include "app/PhysicsBody.h"
+#include "objects/Entities.h"
+#include "tests/TestSupport.h"
+
+// The application defines the context; this weak stand-in lets the map tests
+// link on their own and gives way to the real one.
+__attribute__((weak)) AppContext* appContext = nullptr;
+
+namespace {
+
+constexpr int kTile = 16;
+
+// The world the application makes, so handlers can build bodies.
+void makeWorld()
+{
+    if (!appContext)
+        appContext = new AppContext();
+    b2WorldDef def = b2DefaultWorldDef();
+    def.gravity = {0.0f, -10.0f};
+    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
+}
+
+// A tileset of four flat tiles: 1 red, 2 green, 3 blue, 4 white.
+void writeTileset(const ScratchDir& dir, const std::string& name)
+{
+    sf::Image image;
+    image.create(4 * kTile, kTile);
+    const sf::Color colours[4] = {sf::Color::Red, sf::Color::Green, sf::Color::Blue, sf::Color::White};
+    for (int t = 0; t < 4; ++t)
+        for (int y = 0; y < kTile; ++y)
+            for (int x = 0; x < kTile; ++x)
+                image.setPixel(t * kTile + x, y, colours[t]);
+    ASSERT_TRUE(image.saveToFile(dir.path() + "/" + name));
+}
+
+std::string tileLayer(const std::string& name, const std::string& data, bool visible = true)
+{
+    return R"({"type":"tilelayer","name":")" + name + R"(","visible":)" + (visible ? "true" : "false") +
+           R"(,"width":4,"height":2,"data":[)" + data + "]}";
+}
+
+std::string objectLayer(const std::string& name, const std::string& objects)
+{
+    return R"({"type":"objectgroup","name":")" + name + R"(","objects":[)" + objects + "]}";
+}
+
+std::string mapJson(const std::string& layers, const std::string& properties = R"([{"name":"music","type":"string","value":"LV1"}])")
+{
+    return R"({"width":4,"height":2,"tilewidth":16,"tileheight":16,"orientation":"orthogonal","infinite":false,
+      "properties":)" + properties + R"(,
+      "tilesets":[{"firstgid":1,"image":"tiles.png","imagewidth":64,"imageheight":16,"tilewidth":16,"tileheight":16},
+                  {"firstgid":5,"image":"missing.png","imagewidth":64,"imageheight":16,"tilewidth":16,"tileheight":16}],
+      "layers":[)" + layers + "]}";
+}
+
+sf::Color pixelAfterDraw(Map& map, int x, int y, const std::vector<sf::FloatRect>& exclusions = {})
+{
+    sf::RenderTexture target;
+    target.create(4 * kTile, 2 * kTile);
+    target.clear(sf::Color::Black);
+    map.drawLayers(target, {0.0f, 0.0f}, exclusions);
+    target.display();
+    return target.getTexture().copyToImage().getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+}
+
+struct Level {
+    ScratchDir dir;
+    Map map;
+    bool load(const std::string& json)
+    {
+        writeTileset(dir, "tiles.png");
+        dir.write("level.json", json);
+        return map.load("level.json");
+    }
+};
+
+} // namespace
+
+TEST(MapTest, LoadKeepsTheMapsSizesMusicDirectoryAndOneTexturePerTileset)
+{
+    makeWorld();
+    ScratchDir dir;
+    std::error_code ec;
+    std::filesystem::create_directory(dir.path() + "/maps", ec);
+    writeTileset(dir, "maps/tiles.png");
+    dir.write("maps/level.json", mapJson(tileLayer("main", "1,2,3,4,0,0,0,0")));
+    Map map;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(map.load("maps/level.json"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(map.isLoaded);
+    EXPECT_EQ(Map::loaded, &map);
+    EXPECT_EQ(map.directory, "maps/");
+    EXPECT_EQ(Map::music, "LV1");
+    EXPECT_EQ(map.width, 4);
+    EXPECT_EQ(map.height, 2);
+    EXPECT_EQ(map.tileWidth, 16);
+    EXPECT_EQ(map.tileHeight, 16);
+    // The second tileset's image is missing: it keeps its place with an empty texture.
+    ASSERT_EQ(map.tilesetTextures.size(), 2u);
+    EXPECT_EQ(map.tilesetTextures[0].getSize(), sf::Vector2u(64, 16));
+    EXPECT_EQ(map.tilesetTextures[1].getSize(), sf::Vector2u(0, 0));
+
+    map.unload();
+    EXPECT_FALSE(map.isLoaded);
+    EXPECT_EQ(map.tiledMap, nullptr);
+    EXPECT_TRUE(map.tilesetTextures.empty());
+    EXPECT_EQ(Map::music, "");
+    // Unload leaves Map::loaded to the Game screen's teardown.
+    EXPECT_EQ(Map::loaded, &map);
+}
+
+TEST(MapTest, APathWithoutSlashKeepsAnEmptyDirectoryAndAFirstPropertyThatIsNoTextStartsNoMusic)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson("", R"([{"name":"n","type":"int","value":4},{"name":"m","type":"string","value":"LV2"}])")));
+    EXPECT_EQ(level.map.directory, "");
+    EXPECT_EQ(Map::music, "");
+}
+
+TEST(MapTest, AMapThatCannotBeReadLeavesTheLevelUnloadedAndDrawsNothing)
+{
+    makeWorld();
+    ScratchDir dir;
+    dir.write("broken.json", "{ not json");
+    for (const char* path : {"nowhere/level.json", "broken.json"}) {
+        Map map;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(map.load(path));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("Erreur: Impossible de charger la carte ") + path + "\n"), std::string::npos) << err;
+        EXPECT_FALSE(map.isLoaded);
+        EXPECT_EQ(Map::loaded, nullptr);
+        EXPECT_EQ(pixelAfterDraw(map, 8, 8), sf::Color::Black);
+        map.unload();
+        EXPECT_FALSE(map.isLoaded);
+    }
+    // Unloading a Map that was never loaded frees nothing.
+    Map fresh;
+    fresh.unload();
+    EXPECT_FALSE(fresh.isLoaded);
+}
+
+TEST(MapTest, ZoneRecordsTakeTheirFieldsFromTheObject)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson(objectLayer("zones", R"(
+        {"type":"Checkpoint","x":640,"y":320},
+        {"type":"EndZone","x":64,"y":-128},
+        {"type":"Vine","x":64,"y":128,"width":128,"height":64},
+        {"type":"Teleporter","x":64,"y":128,"width":128,"height":64},
+        {"type":"deathZone","x":64,"y":128,"width":128,"height":64},
+        {"type":"MapSwapper","x":0,"y":0,"width":64,"height":64},
+        {"type":"MapSwapper","x":640,"y":64,"width":256,"height":1280},
+        {"type":"EnemyZone","x":1,"y":2,"width":3,"height":4,"rotation":5,"visible":false},
+        {"type":"EnemyZone","name":"arena","x":0,"y":0,"width":1,"height":1})"))));
+
+    ASSERT_EQ(Map::checkpoints.size(), 1u);
+    EXPECT_FLOAT_EQ(Map::checkpoints[0]->width, 1.0f);
+    EXPECT_FLOAT_EQ(Map::checkpoints[0]->height, 12.5f);
+    EXPECT_FLOAT_EQ(Map::checkpoints[0]->cx, 10.0f);
+    EXPECT_FLOAT_EQ(Map::checkpoints[0]->cy, -5.0f);
+    EXPECT_FALSE(Map::checkpoints[0]->used);
+    ASSERT_EQ(Map::endZones.size(), 1u);
+    EXPECT_FLOAT_EQ(Map::endZones[0]->width, 10.0f);
+    EXPECT_FLOAT_EQ(Map::endZones[0]->height, 1.0f);
+    EXPECT_FLOAT_EQ(Map::endZones[0]->cx, 1.0f);
+    EXPECT_FLOAT_EQ(Map::endZones[0]->cy, 2.0f);
+
+    // The rectangle runs from top down to top - height; edge2 is one height above top.
+    ASSERT_EQ(Map::vines.size(), 1u);
+    ASSERT_EQ(Map::teleporters.size(), 1u);
+    ASSERT_EQ(Map::deathZones.size(), 1u);
+    for (const AreaZone* z : {Map::vines[0], static_cast<AreaZone*>(Map::teleporters[0]), Map::deathZones[0]}) {
+        EXPECT_FLOAT_EQ(z->left, 1.0f);
+        EXPECT_FLOAT_EQ(z->right, 3.0f);
+        EXPECT_FLOAT_EQ(z->top, -2.0f);
+        EXPECT_FLOAT_EQ(z->edge2, -1.0f);
+        EXPECT_FLOAT_EQ(z->width, 2.0f);
+        EXPECT_FLOAT_EQ(z->height, 1.0f);
+        EXPECT_FLOAT_EQ(z->cx, 2.0f);
+        EXPECT_FLOAT_EQ(z->cy, -2.5f);
+    }
+    // The later swapper replaces the earlier one.
+    ASSERT_NE(Map::mapSwapper, nullptr);
+    EXPECT_FLOAT_EQ(Map::mapSwapper->x, 10.0f);
+    EXPECT_FLOAT_EQ(Map::mapSwapper->y, -1.0f);
+    EXPECT_FLOAT_EQ(Map::mapSwapper->left, 10.0f);
+    EXPECT_FLOAT_EQ(Map::mapSwapper->right, 14.0f);
+    EXPECT_FLOAT_EQ(Map::mapSwapper->top, -1.0f);
+    EXPECT_FLOAT_EQ(Map::mapSwapper->edge2, 19.0f);
+
+    ASSERT_EQ(Map::enemyZones.size(), 2u);
+    const EnemyZone& z = Map::enemyZones[0];
+    EXPECT_EQ(z.name, "default");
+    EXPECT_EQ(z.type, "EnemyZone");
+    EXPECT_FLOAT_EQ(z.x, 1);
+    EXPECT_FLOAT_EQ(z.height, 4);
+    EXPECT_FLOAT_EQ(z.rotation, 5);
+    EXPECT_FALSE(z.visible);
+    EXPECT_EQ(Map::enemyZones[1].name, "arena");
+    // The layer name is only current during the first pass.
+    EXPECT_EQ(Map::currentLayerName, "");
+}
+
+TEST(MapTest, EnemyZoneLookupHasItsLeftAndTopEdgesInsideAndItsRightAndBottomEdgesOutside)
+{
+    Map::enemyZones = {
+        {"a", "EnemyZone", 100, 200, 50, 40, 0, true},
+        {"b", "EnemyZone", 300, 200, -50, 40, 0, true}, // drawn right to left
+        {"c", "EnemyZone", 100, 200, 10, 10, 0, true},  // overlaps "a": never reached first
+    };
+    struct Case {
+        float x, y;
+        float expectX; // the zone's x, or -1 for none
+    } cases[] = {
+        {100, 200, 100},    {149.9f, 239.9f, 100}, {150, 220, -1},  {120, 240, -1},
+        {99.9f, 220, -1},   {120, 199.9f, -1},     {250, 200, 300}, {299.9f, 239, 300},
+        {300, 220, -1},     {105, 205, 100},
+    };
+    for (const Case& c : cases) {
+        const sf::FloatRect r = Map::findEnemyZone(c.x, c.y);
+        if (c.expectX < 0)
+            EXPECT_EQ(r, sf::FloatRect(0, 0, 0, 0)) << c.x << "," << c.y;
+        else
+            EXPECT_FLOAT_EQ(r.left, c.expectX) << c.x << "," << c.y;
+    }
+    const sf::FloatRect a = Map::findEnemyZone(100, 200);
+    EXPECT_EQ(a, sf::FloatRect(100, 200, 50, 40));
+}
+
+TEST(MapTest, TheNearestTeleporterIsTheFirstOfEquallyNearOnes)
+{
+    EXPECT_EQ(findNearestTeleporter(), nullptr);
+    auto make = [](float cx, float cy) {
+        auto* t = new Teleporter;
+        t->cx = cx;
+        t->cy = cy;
+        return t;
+    };
+    // Without a heroine the search starts from (0, 0).
+    Map::teleporters = {make(3, 4), make(-4, 3), make(0, 5)};
+    EXPECT_EQ(findNearestTeleporter(), Map::teleporters[0]);
+    Map::teleporters.push_back(make(1, 1));
+    EXPECT_EQ(findNearestTeleporter(), Map::teleporters[3]);
+}
+
+TEST(MapTest, GenericObjectsAreMatchedByNameOrType)
+{
+    makeWorld();
+    Level level;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(level.load(mapJson(objectLayer("things", R"(
+        {"name":"CompagnionPoint","type":"light","x":10,"y":20,"width":30,"height":40,
+         "properties":[{"name":"Range","type":"float","value":150},{"name":"Texte","type":"string","value":"Hello \\xA7jump\\xA7"}]},
+        {"name":"","type":"CompanigonPoint","x":1,"y":2},
+        {"name":"","type":"CompanionPoint","x":3,"y":4},
+        {"name":"hint","type":"CompagnionPoint","x":5,"y":6},
+        {"name":"props","type":"light","x":64,"y":64},
+        {"name":"nothing","type":"somethingElse","x":0,"y":0},
+        {"name":"","type":"","x":0,"y":0})"))));
+    testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(Map::rects.size(), 3u);
+    const MapRect& named = Map::rects[0];
+    EXPECT_EQ(named.name, "CompagnionPoint");
+    EXPECT_EQ(named.type, "light");
+    EXPECT_FLOAT_EQ(named.x, 10);
+    EXPECT_FLOAT_EQ(named.y, 20);
+    EXPECT_FLOAT_EQ(named.width, 0);
+    EXPECT_FLOAT_EQ(named.height, 0);
+    EXPECT_FLOAT_EQ(named.range, 150);
+    EXPECT_EQ(named.text, "Hello \\xA7jump\\xA7");
+    EXPECT_EQ(Map::rects[1].type, "CompanigonPoint");
+    EXPECT_FLOAT_EQ(Map::rects[1].range, 0);
+    // Only records typed "CompagnionPoint" are found by that type, in list order.
+    const std::vector<MapRect> found = Map::getRectsByType("CompagnionPoint");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "hint");
+    EXPECT_TRUE(Map::getRectsByType("CompanionPoint").empty());
+    // An object named "props" is a prop whatever its type.
+    EXPECT_EQ(Map::props.size(), 1u);
+}
+
+TEST(MapTest, CollisionShapesGetRecordsAndTaggedKinematicBodiesButLightOnlyShapesNoBody)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson(
+        objectLayer("ground", R"(
+            {"name":"","type":"rectangle","x":64,"y":128,"width":256,"height":64,"rotation":30},
+            {"name":"ramp","type":"polygon","x":100,"y":200,"polygon":[{"x":0,"y":0},{"x":64,"y":-64},{"x":64,"y":0}]},
+            {"name":"lightcollision","type":"rectangle","x":0,"y":0,"width":64,"height":64})") +
+        "," +
+        objectLayer("lightcollision", R"(
+            {"name":"","type":"polygon","x":0,"y":0,"polygon":[{"x":0,"y":0},{"x":64,"y":0},{"x":0,"y":64}]})"))));
+
+    ASSERT_EQ(Map::rects.size(), 2u);
+    EXPECT_EQ(Map::rects[0].name, "ground");
+    EXPECT_EQ(Map::rects[0].type, "rectangle");
+    EXPECT_FLOAT_EQ(Map::rects[0].rotation, 30);
+    EXPECT_EQ(Map::rects[1].name, "lightcollision");
+    ASSERT_EQ(Map::polygons.size(), 2u);
+    EXPECT_EQ(Map::polygons[0].name, "ramp");
+    ASSERT_EQ(Map::polygons[0].points.size(), 3u);
+    EXPECT_EQ(Map::polygons[0].points[1], sf::Vector2f(164, 136));
+    EXPECT_EQ(Map::polygons[1].name, "lightcollision");
+
+    // Two bodies only: the box and the ramp.
+    ASSERT_EQ(PhysicsBody::instances.size(), 2u);
+    const PhysicsBody* box = PhysicsBody::instances[0];
+    EXPECT_EQ(box->shapeKind, ShapeKind::Box);
+    EXPECT_EQ(b2Body_GetType(box->bodyId), b2_kinematicBody);
+    const b2Vec2 c = b2Body_GetPosition(box->bodyId);
+    EXPECT_FLOAT_EQ(c.x, 3.0f);
+    EXPECT_FLOAT_EQ(c.y, -2.5f);
+    EXPECT_FLOAT_EQ(box->size.x, 4.0f);
+    EXPECT_FLOAT_EQ(box->size.y, 1.0f);
+    EXPECT_TRUE(box->eventsEnabled);
+    EXPECT_TRUE(shapeHasTag(box->shapeId, "collisionBox"));
+    const PhysicsBody* ramp = PhysicsBody::instances[1];
+    EXPECT_EQ(ramp->shapeKind, ShapeKind::Hull);
+    EXPECT_TRUE(shapeHasTag(ramp->shapeId, "collisionPolygon"));
+    ASSERT_EQ(ramp->hullPoints.size(), 3u);
+    EXPECT_FLOAT_EQ(ramp->hullPoints[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(ramp->hullPoints[1].y, 1.0f);
+    const b2Vec2 r = b2Body_GetPosition(ramp->bodyId);
+    EXPECT_FLOAT_EQ(r.x, 100.0f / 64);
+    EXPECT_FLOAT_EQ(r.y, -200.0f / 64);
+}
+
+TEST(MapTest, PropsBuildASpriteWithABodyOfTheirKind)
+{
+    makeWorld();
+    Level level;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(level.load(mapJson(objectLayer("props", R"(
+        {"name":"Tonneau","type":"props","x":640,"y":320,"properties":[{"name":"physic","type":"bool","value":true}]},
+        {"name":"Tonneau","type":"props","x":640,"y":320,
+         "properties":[{"name":"physic","type":"bool","value":true},{"name":"trigger","type":"bool","value":true},
+                       {"name":"userdata","type":"string","value":"rockSpot"}]},
+        {"name":"Tonneau","type":"props","x":640,"y":320,
+         "properties":[{"name":"framerate","type":"float","value":0},{"name":"frames","type":"int","value":4},
+                       {"name":"bottomOrigin","type":"bool","value":true}]})"))));
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Map::props.size(), 3u);
+    const PhysicsBody* solid = Map::props[0]->body;
+    const PhysicsBody* sensor = Map::props[1]->body;
+    ASSERT_TRUE(solid && sensor);
+    EXPECT_EQ(b2Body_GetType(solid->bodyId), b2_dynamicBody);
+    EXPECT_FALSE(b2Shape_IsSensor(solid->shapeId));
+    EXPECT_TRUE(shapeHasTag(solid->shapeId, "props"));
+    EXPECT_FALSE(solid->eventsEnabled);
+    EXPECT_EQ(b2Body_GetType(sensor->bodyId), b2_kinematicBody);
+    EXPECT_TRUE(b2Shape_IsSensor(sensor->shapeId));
+    EXPECT_TRUE(shapeHasTag(sensor->shapeId, "rockSpot"));
+    // Without a frame rate the prop keeps its whole picture; with bottomOrigin
+    // the point is the middle of its bottom edge.
+    const AnimatedSprite* still = Map::props[2];
+    EXPECT_FALSE(still->animation.active);
+    const sf::FloatRect bounds = still->sprite.getGlobalBounds();
+    const b2Vec2 p = b2Body_GetPosition(still->body->bodyId);
+    EXPECT_FLOAT_EQ(p.x, 10.0f);
+    EXPECT_FLOAT_EQ(p.y, -5.0f + bounds.height / 2 / 64);
+}
+
+namespace {
+
+// Two layers drawn on the same cell: `upper` must end on top whatever the file order.
+sf::Color topOf(const std::string& first, const std::string& second)
+{
+    Level level;
+    EXPECT_TRUE(level.load(mapJson(tileLayer(first, "2,0,0,0,0,0,0,0") + "," + tileLayer(second, "1,0,0,0,0,0,0,0"))));
+    return pixelAfterDraw(level.map, 8, 8);
+}
+
+} // namespace
+
+TEST(MapTest, TileLayersAreDrawnInTheirSlotOrderAndOtherLayersOnTop)
+{
+    makeWorld();
+    const char* const order[] = {"back", "behindMain", "branches", "plateformes", "main", "Arbre2", "Arbre", "front", "other"};
+    for (std::size_t i = 0; i + 1 < sizeof order / sizeof order[0]; ++i) {
+        // The upper layer comes first in the file and still ends on top (green).
+        EXPECT_EQ(topOf(order[i + 1], order[i]), sf::Color::Green) << order[i + 1] << " over " << order[i];
+        // And in file order too (red is the second layer, the upper one).
+        EXPECT_EQ(topOf(order[i], order[i + 1]), sf::Color::Red) << order[i + 1] << " over " << order[i];
+    }
+}
+
+TEST(MapTest, HiddenLayersAreNeverDrawnAndOfTwoNamesakesOnlyTheLaterIs)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson(tileLayer("back", "3,3,3,3,3,3,3,3", false) + "," +
+                                   tileLayer("front", "1,0,0,0,0,0,0,0") + "," + tileLayer("front", "0,2,0,0,0,0,0,0") +
+                                   "," + objectLayer("objects", ""))));
+    EXPECT_EQ(pixelAfterDraw(level.map, 8, 8), sf::Color::Black);
+    EXPECT_EQ(pixelAfterDraw(level.map, 24, 8), sf::Color::Green);
+    EXPECT_EQ(pixelAfterDraw(level.map, 40, 8), sf::Color::Black);
+}
+
+TEST(MapTest, TilesPickTheirTilesetAndSkipWhatTheyCannotDraw)
+{
+    makeWorld();
+    Level level;
+    // 4 is white from the first tileset; 5 belongs to the second, whose image is missing.
+    ASSERT_TRUE(level.load(mapJson(tileLayer("main", "4,5,3,0,2,1,0,0"))));
+    EXPECT_EQ(pixelAfterDraw(level.map, 8, 8), sf::Color::White);
+    EXPECT_EQ(pixelAfterDraw(level.map, 24, 8), sf::Color::Black);
+    EXPECT_EQ(pixelAfterDraw(level.map, 40, 8), sf::Color::Blue);
+    EXPECT_EQ(pixelAfterDraw(level.map, 8, 24), sf::Color::Green);
+    EXPECT_EQ(pixelAfterDraw(level.map, 24, 24), sf::Color::Red);
+}
+
+TEST(MapTest, ATileOverlappingAnExclusionByOnePixelIsLeftOutAndOneTouchingItIsDrawn)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson(tileLayer("main", "1,1,1,1,1,1,1,1"))));
+    // The rectangle covers x 31..48, y 0..16: tile 1 by one pixel, tile 2 wholly;
+    // tile 3 only touches it at x = 48.
+    const std::vector<sf::FloatRect> exclusions = {{31, 0, 17, 16}};
+    EXPECT_EQ(pixelAfterDraw(level.map, 8, 8, exclusions), sf::Color::Red);
+    EXPECT_EQ(pixelAfterDraw(level.map, 24, 8, exclusions), sf::Color::Black);
+    EXPECT_EQ(pixelAfterDraw(level.map, 40, 8, exclusions), sf::Color::Black);
+    EXPECT_EQ(pixelAfterDraw(level.map, 56, 8, exclusions), sf::Color::Red);
+    EXPECT_EQ(pixelAfterDraw(level.map, 24, 24, exclusions), sf::Color::Red);
+}
+
+TEST(MapTest, DegenerateSizesDrawNothingInsteadOfDividingByZero)
+{
+    makeWorld();
+    const char* const maps[] = {
+        // A tileset narrower than one tile.
+        R"({"width":4,"height":2,"tilewidth":16,"tileheight":16,
+            "tilesets":[{"firstgid":1,"image":"tiles.png","imagewidth":8}],
+            "layers":[{"type":"tilelayer","name":"main","data":[1,1,1,1,1,1,1,1]}]})",
+        // No tile size at all, and a layer shorter than one row.
+        R"({"width":4,"height":2,"tilewidth":0,"tileheight":0,
+            "tilesets":[{"firstgid":1,"image":"tiles.png","imagewidth":64}],
+            "layers":[{"type":"tilelayer","name":"main","data":[1,1,1,1,1,1,1,1]},
+                      {"type":"tilelayer","name":"front","data":[1]}]})",
+        // A first tile id above the ids used.
+        R"({"width":4,"height":2,"tilewidth":16,"tileheight":16,
+            "tilesets":[{"firstgid":3,"image":"tiles.png","imagewidth":64}],
+            "layers":[{"type":"tilelayer","name":"main","data":[1,2,1,2,1,2,1,2]}]})",
+    };
+    for (const char* json : maps) {
+        Level level;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(level.load(json));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(pixelAfterDraw(level.map, 8, 8), sf::Color::Black) << json;
+    }
+}
+
+TEST(MapTest, ARestoreTakesEachCheckpointsUsedFlagFromTheFile)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson(objectLayer("zones", R"(
+        {"type":"Checkpoint","x":0,"y":0},{"type":"Checkpoint","x":64,"y":0},
+        {"type":"Checkpoint","x":128,"y":0},{"type":"Checkpoint","x":192,"y":0})"))));
+    level.dir.write("saveFile.json", R"({"map":{"name":"assets/map/map4.json"},
+        "entities":{"checkpoints":[{"used":true},{"used":false},{"used":"yes"}]}})");
+    for (CheckpointZone* c : Map::checkpoints)
+        c->used = true;
+    level.map.restoreObjects("saveFile.json");
+    // A missing entry, or one that is no bool, reads as not used.
+    EXPECT_TRUE(Map::checkpoints[0]->used);
+    EXPECT_FALSE(Map::checkpoints[1]->used);
+    EXPECT_FALSE(Map::checkpoints[2]->used);
+    EXPECT_FALSE(Map::checkpoints[3]->used);
+
+    // A damaged file restores nothing.
+    level.dir.write("backupFile.json", "{ broken");
+    testing::internal::CaptureStderr();
+    level.map.restoreObjects("backupFile.json");
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Map::checkpoints[0]->used);
+}
