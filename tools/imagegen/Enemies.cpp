@@ -462,8 +462,8 @@ sf::Image shroomFrame(float stem, float squash, float tilt, Eyes eyes, int stars
     if (zed) {
         c.part();
         c.material(Zed);
-        PixelFont::draw(c, "Z", static_cast<int>(cx + 12.f), static_cast<int>(capY - capH - 6.f), 1, 1);
-        PixelFont::draw(c, "Z", static_cast<int>(cx + 18.f), static_cast<int>(capY - capH - 12.f), 1, 1);
+        PixelFont::draw(c, "Z", static_cast<int>(cx + 1.f), static_cast<int>(capY - capH - 9.f), 1, 1);
+        PixelFont::draw(c, "Z", static_cast<int>(cx + 8.f), static_cast<int>(capY - capH - 17.f), 1, 1);
     }
     Cel::Look look;
     look.seed = 51;
@@ -486,7 +486,7 @@ bool makeMushroom(const std::string& root)
     ok &= saveStrip({shroomFrame(16.f, 0.f, 0.f, Eyes::Angry, 0, false, 0.f)}, root, "Static_Enemies/0/IDLE.png");
     std::vector<sf::Image> stun;
     for (int i = 0; i < 7; ++i) {
-        float wob = std::sin(i / 7.f * 2.f * kPi) * 0.25f;
+        float wob = std::sin(i / 7.f * 2.f * kPi) * 0.45f;
         sf::Image img = shroomFrame(14.f - (i == 0 ? 3.f : 0.f), i == 0 ? 0.5f : 0.f, wob, Eyes::Dizzy, 3, false,
                                     i / 7.f * 2.f * kPi);
         if (i == 0)
