@@ -532,6 +532,11 @@ using V2 = b2c::b2Vec2;
 
 const int kMaxInternalSteps = 60;
 const float kSingleStepLimit = 1.0f / 30.0f;
+// The library moves a body at most 2 m per step and cuts its velocity for good
+// beyond that; stay below with some room for the step's own acceleration.
+const float kStepTravel = 1.8f;
+// 3.1 clamps every body to this speed.
+const float kMaxSpeed = 400.0f;
 
 int g_staleIdCalls = 0;
 
@@ -633,6 +638,7 @@ struct World
     Filter filter;
     bool locked = false;
     bool enableContinuous = true;
+    float restitutionThreshold = 1.0f;
 
     std::vector<Body> bodies;
     std::vector<int> freeBodies;
@@ -1029,7 +1035,7 @@ void destroyFixtures(World& w, Shape& s)
     s.fixtureCount = 0;
 }
 
-void addFixture(Shape& s, ::b2Body* body, const ::b2Shape& shape, int shapeIndex)
+void addFixture(Shape& s, ::b2Body* body, const ::b2Shape& shape, int shapeIndex, float restitutionThreshold)
 {
     ::b2FixtureDef fd;
     fd.shape = &shape;
@@ -1037,7 +1043,7 @@ void addFixture(Shape& s, ::b2Body* body, const ::b2Shape& shape, int shapeIndex
     fd.density = 0.0f;
     fd.friction = s.friction;
     fd.restitution = s.restitution;
-    fd.restitutionThreshold = 1.0f;
+    fd.restitutionThreshold = restitutionThreshold;
     fd.isSensor = s.isSensor;
     fd.userData.pointer = uintptr_t(shapeIndex);
     s.fixtures[s.fixtureCount++] = body->CreateFixture(&fd);
@@ -1056,7 +1062,7 @@ void createFixtures(World& w, int shapeIndex)
         ::b2CircleShape circle;
         circle.m_p = toLib(s.circle.center);
         circle.m_radius = s.circle.radius;
-        addFixture(s, body, circle, shapeIndex);
+        addFixture(s, body, circle, shapeIndex, w.restitutionThreshold);
         break;
     }
     case b2c::b2_capsuleShape: {
@@ -1065,7 +1071,7 @@ void createFixtures(World& w, int shapeIndex)
             ::b2CircleShape circle;
             circle.m_p = toLib(b2c::b2Lerp(c.center1, c.center2, 0.5f));
             circle.m_radius = c.radius;
-            addFixture(s, body, circle, shapeIndex);
+            addFixture(s, body, circle, shapeIndex, w.restitutionThreshold);
             break;
         }
         V2 axis = b2c::b2Sub(c.center2, c.center1);
@@ -1073,13 +1079,13 @@ void createFixtures(World& w, int shapeIndex)
         ::b2PolygonShape box;
         box.SetAsBox(0.5f * length, c.radius, toLib(b2c::b2Lerp(c.center1, c.center2, 0.5f)),
                      std::atan2(axis.y, axis.x));
-        addFixture(s, body, box, shapeIndex);
+        addFixture(s, body, box, shapeIndex, w.restitutionThreshold);
         ::b2CircleShape circle;
         circle.m_radius = c.radius;
         circle.m_p = toLib(c.center1);
-        addFixture(s, body, circle, shapeIndex);
+        addFixture(s, body, circle, shapeIndex, w.restitutionThreshold);
         circle.m_p = toLib(c.center2);
-        addFixture(s, body, circle, shapeIndex);
+        addFixture(s, body, circle, shapeIndex, w.restitutionThreshold);
         break;
     }
     default: {
@@ -1090,7 +1096,7 @@ void createFixtures(World& w, int shapeIndex)
             poly.m_normals[i] = toLib(s.polygon.normals[i]);
         }
         poly.m_centroid = toLib(s.polygon.centroid);
-        addFixture(s, body, poly, shapeIndex);
+        addFixture(s, body, poly, shapeIndex, w.restitutionThreshold);
         break;
     }
     }
@@ -1179,15 +1185,18 @@ bool Filter::ShouldCollide(::b2Fixture* fixtureA, ::b2Fixture* fixtureB)
     if (!shouldShapesCollide(a.filter, b.filter))
         return false;
 
-    // The logical contact already exists when another fixture pair of the same
-    // two shapes has a contact; it keeps the flag it was created with.
-    ::b2Body* bodyA = fixtureA->GetBody();
-    for (::b2ContactEdge* edge = bodyA->GetContactList(); edge; edge = edge->next) {
-        const ::b2Contact* c = edge->contact;
-        int ca = shapeIndexOf(c->GetFixtureA());
-        int cb = shapeIndexOf(c->GetFixtureB());
-        if ((ca == ia && cb == ib) || (ca == ib && cb == ia))
-            return true;
+    // A capsule is several fixtures: when another fixture pair of the same two
+    // shapes already has a contact, the logical contact exists and keeps the
+    // flag it was created with.
+    if (a.fixtureCount > 1 || b.fixtureCount > 1) {
+        ::b2Body* body = (a.fixtureCount > 1 ? fixtureA : fixtureB)->GetBody();
+        for (::b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+            const ::b2Contact* c = edge->contact;
+            int ca = shapeIndexOf(c->GetFixtureA());
+            int cb = shapeIndexOf(c->GetFixtureB());
+            if ((ca == ia && cb == ib) || (ca == ib && cb == ia))
+                return true;
+        }
     }
     PairState& state = world->pairs[pairKey(*world, ia, ib)];
     state.reportEvents = a.enableContactEvents || b.enableContactEvents;
@@ -1631,6 +1640,9 @@ b2WorldId b2CreateWorld(const b2WorldDef* def)
     w->world->SetAutoClearForces(false);
     w->world->SetContinuousPhysics(d.enableContinuous);
     w->enableContinuous = d.enableContinuous;
+    w->restitutionThreshold = std::isfinite(d.restitutionThreshold) && d.restitutionThreshold >= 0.0f
+                                  ? d.restitutionThreshold
+                                  : 1.0f;
     return {uint16_t(index + 1), generation};
 }
 
@@ -1669,7 +1681,20 @@ void b2World_Step(b2WorldId worldId, float timeStep, int subStepCount)
     if (timeStep > 0.0f && std::isfinite(timeStep)) {
         int steps = 1;
         if (timeStep > kSingleStepLimit)
-            steps = std::min(kMaxInternalSteps, int(std::ceil(timeStep * 60.0f)));
+            steps = int(std::ceil(timeStep * 60.0f));
+        // Anything faster than the split allows gets more steps (up to 3.1's speed limit).
+        float fastest = 0.0f;
+        for (int index : w->movingBodies) {
+            ::b2Body* body = w->bodies[index].body;
+            float speed = body->GetLinearVelocity().Length();
+            if (speed > kMaxSpeed) {
+                body->SetLinearVelocity((kMaxSpeed / speed) * body->GetLinearVelocity());
+                speed = kMaxSpeed;
+            }
+            fastest = std::max(fastest, speed);
+        }
+        steps = std::max(steps, int(std::ceil(fastest * timeStep / kStepTravel)));
+        steps = std::min(kMaxInternalSteps, std::max(1, steps));
         float h = timeStep / float(steps);
         w->locked = true;
         for (int i = 0; i < steps; ++i)

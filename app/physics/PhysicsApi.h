@@ -441,8 +441,10 @@ void b2DestroyWorld(b2WorldId worldId);
 bool b2World_IsValid(b2WorldId id);
 // Advances the world by timeStep seconds. subStepCount is accepted for 3.1
 // compatibility; the work is split into one library step while timeStep <= 1/30 s,
-// else into ceil(timeStep * 60) equal steps (so no game speed meets the library's
-// 2 m-per-step cap). Sensor overlaps are computed at the end from the final poses.
+// else into ceil(timeStep * 60) equal steps, and into more when a body is fast
+// enough to meet the library's 2 m-per-step cap (which would cut its speed for
+// good). Speeds are limited to 3.1's 400 m/s. Sensor overlaps are computed at the
+// end from the final poses.
 void b2World_Step(b2WorldId worldId, float timeStep, int subStepCount);
 void b2World_Draw(b2WorldId worldId, b2DebugDraw* draw);
 // Begin events of the last step and end events reported by it; valid until the next step.

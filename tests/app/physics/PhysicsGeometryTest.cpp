@@ -322,8 +322,8 @@ TEST_F(PhysicsIds, DestroyedWorldInvalidatesItsIds)
 using PhysicsMotion = PhysicsTestWorld;
 
 // 2.4.1 moves a body at most 2 m per internal step and cuts its velocity for
-// good when it would go further; the layer splits long frames so that no game
-// speed (up to 60 m/s) meets that cap.
+// good when it would go further; the layer splits long frames, and frames with
+// fast bodies, so that no speed below 3.1's 400 m/s limit meets that cap.
 TEST_F(PhysicsMotion, FastBodiesKeepTheirSpeedOverLongFrames)
 {
     makeWorld({0, 0});
@@ -333,7 +333,9 @@ TEST_F(PhysicsMotion, FastBodiesKeepTheirSpeedOverLongFrames)
         float speed, dt;
     } cases[] = {{b2_dynamicBody, 30.0f, 0.2f},   {b2_dynamicBody, 28.0f, 1.0f / 60.0f},
                  {b2_dynamicBody, 59.0f, 1.0f / 30.0f}, {b2_dynamicBody, 55.0f, 0.05f},
-                 {b2_kinematicBody, 40.0f, 0.2f}, {b2_dynamicBody, 25.0f, 0.034f}};
+                 {b2_kinematicBody, 40.0f, 0.2f}, {b2_dynamicBody, 25.0f, 0.034f},
+                 // A thrown coin can go far faster than any walker.
+                 {b2_dynamicBody, 150.0f, 1.0f / 60.0f}, {b2_dynamicBody, 150.0f, 0.2f}};
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         makeWorld({0, 0});
         b2BodyId b = body(cases[i].type, {0, 0});
