@@ -32,6 +32,15 @@ std::uint32_t cellHash(int x, int y, int salt)
 
 double chance(int x, int y, int salt) { return (cellHash(x, y, salt) % 10000) / 10000.0; }
 
+int canopyTile(bool top, bool bottom, bool left, bool right)
+{
+    if (top)
+        return left ? tileart::CanopyTopLeft : right ? tileart::CanopyTopRight : tileart::CanopyTop;
+    if (bottom)
+        return left ? tileart::CanopyBottomLeft : right ? tileart::CanopyBottomRight : tileart::CanopyBottom;
+    return left ? tileart::CanopyLeft : right ? tileart::CanopyRight : tileart::Canopy;
+}
+
 std::string quote(const std::string& s)
 {
     std::string out = "\"";
@@ -254,18 +263,13 @@ bool Level::write(const std::string& path) const
                 break;
             }
             case '*': {
-                const bool top = at(x, y - 1) != '*', bottom = at(x, y + 1) != '*';
-                const bool left = at(x - 1, y) != '*', right = at(x + 1, y) != '*';
-                put(LArbre, x, y,
-                    decor(top ? tileart::CanopyTop : bottom ? tileart::CanopyBottom : left ? tileart::CanopyLeft
-                          : right ? tileart::CanopyRight : tileart::Canopy));
+                put(LArbre, x, y, decor(canopyTile(at(x, y - 1) != '*', at(x, y + 1) != '*', at(x - 1, y) != '*',
+                                                   at(x + 1, y) != '*')));
                 break;
             }
             case 'h': {
-                const bool top = at(x, y - 1) != 'h';
-                const bool left = at(x - 1, y) != 'h', right = at(x + 1, y) != 'h';
-                put(LMain, x, y,
-                    decor(top ? tileart::CanopyTop : left ? tileart::CanopyLeft : right ? tileart::CanopyRight : tileart::Canopy));
+                // The hollow tree's leafy outside, over the dark inside; its foot stands on the ground.
+                put(LMain, x, y, decor(canopyTile(at(x, y - 1) != 'h', false, at(x - 1, y) != 'h', at(x + 1, y) != 'h')));
                 put(LBehind, x, y, decor(tileart::HollowBark));
                 break;
             }

@@ -547,19 +547,48 @@ void bark(Tile& t, int seed, bool knot, bool base)
     t.outline({30, 20, 14});
 }
 
-void leaves(Tile& t, int seed, float density, sf::Color baseColor, bool top, bool bottom, bool left, bool right)
+// A mass of foliage. Every canopy tile shares one seed and wraps its leaves
+// around the tile edges, so neighbouring tiles join without seams; open sides
+// get a ragged edge and an outline.
+void canopy(Tile& t, sf::Color base, bool top, bool bottom, bool left, bool right)
 {
-    for (int i = 0; i < static_cast<int>(60 * density); ++i) {
+    const int seed = 110;
+    t.rect(0, 0, kTile, kTile, shade(base, 0.62f));
+    for (int i = 0; i < 70; ++i) {
         const float x = rnd(i, 0, seed) * 64, y = rnd(i, 1, seed) * 64;
-        if ((top && y < 14) || (bottom && y > 50) || (left && x < 14) || (right && x > 50))
-            continue;
-        const float r = 6 + rnd(i, 2, seed) * 8;
-        const float f = 0.75f + rnd(i, 3, seed) * 0.45f;
-        t.disc(x, y, r, shade(baseColor, f));
-        t.disc(x - r * 0.3f, y - r * 0.3f, r * 0.45f, shade(baseColor, f * 1.25f));
+        const float r = 6 + rnd(i, 2, seed) * 7;
+        const float f = 0.72f + rnd(i, 3, seed) * 0.45f;
+        for (int ox = -64; ox <= 64; ox += 64)
+            for (int oy = -64; oy <= 64; oy += 64) {
+                t.disc(x + ox, y + oy, r, shade(base, f));
+                t.disc(x + ox - r * 0.3f, y + oy - r * 0.3f, r * 0.45f, shade(base, f * 1.25f));
+            }
     }
-    if (!top && !bottom && !left && !right)
-        t.rect(0, 0, 64, 64, shade(baseColor, 0.8f)), leaves(t, seed + 1, 1.0f, baseColor, true, true, true, true);
+    for (int k = 0; k < kTile; ++k) {
+        const int edge = 4 + static_cast<int>(noise(static_cast<float>(k), 0, 16, seed + 5) * 10);
+        for (int d = 0; d < edge; ++d) {
+            if (top)
+                t.set(k, d, sf::Color::Transparent);
+            if (bottom)
+                t.set(k, kTile - 1 - d, sf::Color::Transparent);
+            if (left)
+                t.set(d, k, sf::Color::Transparent);
+            if (right)
+                t.set(kTile - 1 - d, k, sf::Color::Transparent);
+        }
+    }
+    if (top || bottom || left || right)
+        t.outline({20, 50, 24});
+}
+
+void leafCluster(Tile& t, int seed, sf::Color base)
+{
+    for (int i = 0; i < 24; ++i) {
+        const float x = 14 + rnd(i, 0, seed) * 36, y = 14 + rnd(i, 1, seed) * 36;
+        const float r = 5 + rnd(i, 2, seed) * 6;
+        t.disc(x, y, r, shade(base, 0.8f + rnd(i, 3, seed) * 0.4f));
+    }
+    t.outline({16, 40, 20});
 }
 
 void pillar(Tile& t, int part)
@@ -769,10 +798,10 @@ sf::Image paintDecor()
     { Tile t = tile(Trunk); bark(t, 100, false, false); }
     { Tile t = tile(TrunkKnot); bark(t, 101, true, false); }
     const sf::Color leaf(52, 118, 50);
-    { Tile t = tile(Canopy); leaves(t, 110, 1.0f, leaf, false, false, false, false); }
-    { Tile t = tile(CanopyTop); leaves(t, 111, 1.2f, leaf, true, false, false, false); t.outline({20, 50, 24}); }
-    { Tile t = tile(CanopyBottom); leaves(t, 112, 1.2f, leaf, false, true, false, false); t.outline({20, 50, 24}); }
-    { Tile t = tile(LeavesFront); leaves(t, 113, 0.6f, {30, 72, 34}, true, true, true, true); }
+    { Tile t = tile(Canopy); canopy(t, leaf, false, false, false, false); }
+    { Tile t = tile(CanopyTop); canopy(t, leaf, true, false, false, false); }
+    { Tile t = tile(CanopyBottom); canopy(t, leaf, false, true, false, false); }
+    { Tile t = tile(LeavesFront); leafCluster(t, 113, {30, 72, 34}); }
     {
         Tile t = tile(HollowBark);
         for (int y = 0; y < kTile; ++y)
@@ -784,8 +813,12 @@ sf::Image paintDecor()
     { Tile t = tile(PillarBase); pillar(t, 2); }
     { Tile t = tile(Fern); fern(t); }
     { Tile t = tile(Banner); banner(t); }
-    { Tile t = tile(CanopyLeft); leaves(t, 114, 1.2f, leaf, false, false, true, false); t.outline({20, 50, 24}); }
-    { Tile t = tile(CanopyRight); leaves(t, 115, 1.2f, leaf, false, false, false, true); t.outline({20, 50, 24}); }
+    { Tile t = tile(CanopyLeft); canopy(t, leaf, false, false, true, false); }
+    { Tile t = tile(CanopyRight); canopy(t, leaf, false, false, false, true); }
+    { Tile t = tile(CanopyTopLeft); canopy(t, leaf, true, false, true, false); }
+    { Tile t = tile(CanopyTopRight); canopy(t, leaf, true, false, false, true); }
+    { Tile t = tile(CanopyBottomLeft); canopy(t, leaf, false, true, true, false); }
+    { Tile t = tile(CanopyBottomRight); canopy(t, leaf, false, true, false, true); }
     { Tile t = tile(TrunkBase); bark(t, 102, false, true); }
     { Tile t = tile(CaveDeep); caveWall(t, 84, 0.7f, false); }
     { Tile t = tile(Torch); torch(t); }

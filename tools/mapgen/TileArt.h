@@ -27,6 +27,7 @@ enum Decor {
     HillTop, HillFill, FarCloudLeft, FarCloudRight, Trunk, TrunkKnot, Canopy, CanopyTop,
     CanopyBottom, LeavesFront, HollowBark, PillarTop, PillarMid, PillarBase, Fern, Banner,
     CanopyLeft, CanopyRight, TrunkBase, CaveDeep, Torch, Skull, Rune, Bones,
+    CanopyTopLeft, CanopyTopRight, CanopyBottomLeft, CanopyBottomRight,
     DecorCount
 };
 
