@@ -349,6 +349,8 @@ TEST(Images, SelectionMarkersSitAtTheOuterEdges)
 
 TEST(Images, FontsLoadUnderEveryPathWithLatinOneAccents)
 {
+    // Glyph pages are textures: keep one context for the whole check.
+    sf::Context context;
     for (const char* path : {"assets/Font.ttf", "assets/arial.ttf", "Assets/Font.ttf"}) {
         sf::Font font;
         ASSERT_TRUE(font.loadFromFile(sourcePath(path))) << path;
