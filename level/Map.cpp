@@ -317,7 +317,8 @@ void Map::createGenericObject(const TiledObject& o)
         return;
     }
     if (o.type == "light" || o.name == "light") {
-        // Hook (Light): the map light.
+        // Hook (Light): new Light at (x, y) px; colour "Color" (0 keeps white),
+        // radius "Range", intensity "Intensity" clamped to [0, 1], rays max("Samples" (64), 8).
         return;
     }
 }
@@ -362,7 +363,10 @@ void Map::createProp(const TiledObject& o)
 
 void Map::createShaderSurface(const TiledObject& o)
 {
-    // Hook (ShaderSurface, MaterialManager): the surface and its record.
+    // Hook (ShaderSurface): blend mode from each "blendMode" ("Additive", "Multiply",
+    // "BlendAlpha", else the warning and alpha), a private copy of the material named
+    // after the object ("default" when unnamed), a surface of (w, h) whole pixels (none,
+    // with a warning, when below 1 or above the largest texture), and the record.
     (void)o;
 }
 
@@ -435,51 +439,67 @@ void Map::createMapSwapper(const TiledObject& o)
 
 void Map::createLifeDropper(const TiledObject& o, int index)
 {
-    // Hook (LifeDropper): the barrel or jar with its save index.
+    // Hook (LifeDropper): "assets/Tonneau.png" on map4, "assets/Jarre.png" on airLVL
+    // (MapTransition::path), static box at P(x, y), events on, material "shader";
+    // LifeDropper (sprite, P(x, y), index).
     (void)o;
     (void)index;
 }
 
 void Map::createMovingPlateform(const TiledObject& o)
 {
-    // Hook (MovingPlateform).
+    // Hook (MovingPlateform): "assets/Platform_Horizontal.png" or "..._Vertical.png"
+    // by "horizontal" (true), static box at P(x, y), events on, material "shader";
+    // MovingPlateform (sprite, P(x, y), "pointA" / 64, "pointB" / 64, horizontal).
     (void)o;
 }
 
 void Map::createTreeTrigger(const TiledObject& o)
 {
-    // Hook (TreeTriggerLV2).
+    // Hook (TreeTriggerLV2): static sensor box at c = P(x + w / 2, y + h / 2) of
+    // (w / 64, h / 64); TreeTriggerLV2 (c, size, (c.x, c.x + w / 64), (c.y, c.y + h / 64), body).
     (void)o;
 }
 
 void Map::createBumper(const TiledObject& o)
 {
-    // Hook (Bumper).
+    // Hook (Bumper): "assets/Bumper.png", static box at P(x, y), material "shader";
+    // the bounce is the last property read as a number, whatever its name:
+    // o.properties.empty() ? 0 : tiledPropertyAsFloat(o, o.properties.back(), 0).
     (void)o;
 }
 
 void Map::createBossTransition(const TiledObject& o)
 {
-    // Hook (BossTransition): the boss gate.
+    // Hook (BossTransition): "assets/Gate.png", static box at P(x, y) resized to
+    // (0.5, 8.0) m, every event switch on, material "shader"; BossTransition::current.
     (void)o;
 }
 
 void Map::createLauncher(const TiledObject& o)
 {
-    // Hook (Launcher).
+    // Hook (Launcher): name ("LanceurInconnu" when none) picks the image and
+    // direction ("Lanceur1" "assets/Launcher/0R.png" +1, "Lanceur2" "assets/Launcher/0.png" -1);
+    // w, h default 128; centre ((x + w / 2) / 64, -(y - h / 2) / 64); static sensor box
+    // at centre - (1, 1); Launcher (sprite, centre, size, name, direction).
     (void)o;
 }
 
 void Map::createEnemy(const TiledObject& o, int index)
 {
-    // Hook (Enemy).
+    // Hook (Enemy): "assets/Enemies/<type>/IDLE.png", capsule at P(x, y), static
+    // when "static" else dynamic, events on, material "shader"; Enemy (sprite,
+    // "life" (3), "fly", "static", "speed" (1), "range" (2), zoneX, zoneY from
+    // findEnemyZone (x, y), "type" (int16), index).
     (void)o;
     (void)index;
 }
 
 void Map::createStaticEnemy(const TiledObject& o, int index)
 {
-    // Hook (StaticEnemy).
+    // Hook (StaticEnemy): "assets/Static_Enemies/<type>/SLEEP.png", kinematic
+    // capsule at P(x, y), events on, material "shader"; StaticEnemy (sprite,
+    // "life" (3), "type" (int16), 100.0, index).
     (void)o;
     (void)index;
 }
@@ -487,13 +507,16 @@ void Map::createStaticEnemy(const TiledObject& o, int index)
 void Map::createBossRat(const TiledObject& o)
 {
     bossSpawn = {static_cast<float>(o.x), static_cast<float>(o.y)};
-    // Hook (Boss_Rat).
+    // Hook (Boss_Rat): "assets/0.png", dynamic capsule at P(x, y), events on;
+    // Boss_Rat (sprite, 20, 2.5, 2.0, arena from findEnemyZone (x, y)); body to
+    // P(x, y); setDifficulty (1).
 }
 
 void Map::createBossOwl(const TiledObject& o)
 {
     bossSpawn = {static_cast<float>(o.x), static_cast<float>(o.y)};
-    // Hook (Boss_Owl).
+    // Hook (Boss_Owl): "assets/1.png", dynamic capsule at P(x, y), events on;
+    // Boss_Owl (sprite, 2.0, 3.0, 2.0, arena from findEnemyZone (x, y)); body to P(x, y).
 }
 
 sf::FloatRect Map::findEnemyZone(float x, float y)
@@ -518,19 +541,25 @@ std::vector<MapRect> Map::getRectsByType(const std::string& type)
 
 void Map::respawnBossRat()
 {
-    // Hook (Boss_Rat).
+    // Hook (Boss_Rat): from Map::current->bossSpawn, move the living rat there or
+    // build one as for "BossRat" with life 30; then life := maxLife, the bar's
+    // visibility and value.
 }
 
 void Map::spawnBumper(sf::Vector2f position)
 {
-    // Hook (Bumper).
+    // Hook (Bumper): "assets/Bumper.png", static box at the position, no
+    // material; Bumper (sprite, position, 30.0).
     (void)position;
 }
 
 void Map::update(float dt)
 {
-    // Hooks: the rat and the owl, the bumpers, the ambient particles and the
-    // shader surfaces' "u_time".
+    // Hook (Boss_Rat): its update while MapTransition::path is map4.
+    // Hook (Boss_Owl): its update while the path is airLVL and no level change runs.
+    // Hook (Bumper): each bumper's per-frame step.
+    // Hook (AmbientEffect): the particles' drift and wrap around the view.
+    // Hook (ShaderSurface): "u_time" of each visible surface's material := GameTimer seconds.
     (void)dt;
 }
 
