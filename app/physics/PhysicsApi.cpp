@@ -583,6 +583,7 @@ struct Body
     float mass = 0.0f;
     V2 localCenter = {0.0f, 0.0f};
     float inertia = 0.0f; // about the centre of mass
+    V2 lastPosition = {0.0f, 0.0f}; // last finite position seen before a step
 };
 
 // A logical contact (one per pair of layer shapes, whatever the fixture count).
@@ -1076,8 +1077,11 @@ void createFixtures(World& w, int shapeIndex)
         }
         V2 axis = b2c::b2Sub(c.center2, c.center1);
         float length = b2c::b2Length(axis);
+        // The library gives polygons a 1 cm skin; narrowing the box by it keeps
+        // its sides flush with the round ends (no ledge where they meet).
+        float halfWidth = std::max(c.radius - b2_polygonRadius, 0.5f * c.radius);
         ::b2PolygonShape box;
-        box.SetAsBox(0.5f * length, c.radius, toLib(b2c::b2Lerp(c.center1, c.center2, 0.5f)),
+        box.SetAsBox(0.5f * length, halfWidth, toLib(b2c::b2Lerp(c.center1, c.center2, 0.5f)),
                      std::atan2(axis.y, axis.x));
         addFixture(s, body, box, shapeIndex, w.restitutionThreshold);
         ::b2CircleShape circle;
@@ -1395,6 +1399,38 @@ b2c::b2BodyType sanitizeType(b2c::b2BodyType type)
 
 float finiteOr(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
 
+// ------------------------------------------------------------------ stepping
+
+// Before each library step: speeds are held to 3.1's limit, and a body that an
+// absurd force has driven out of the finite range is put back where it last
+// was, at rest, before the library (which asserts) meets it. Returns the
+// highest speed.
+float limitSpeeds(World& w)
+{
+    float fastest = 0.0f;
+    for (int index : w.movingBodies) {
+        Body& b = w.bodies[index];
+        ::b2Body* body = b.body;
+        ::b2Vec2 v = body->GetLinearVelocity();
+        ::b2Vec2 p = body->GetPosition();
+        if (!p.IsValid() || !v.IsValid() || !std::isfinite(body->GetAngle()) ||
+            !std::isfinite(body->GetAngularVelocity())) {
+            body->SetTransform(toLib(b.lastPosition), 0.0f);
+            body->SetLinearVelocity(::b2Vec2(0.0f, 0.0f));
+            body->SetAngularVelocity(0.0f);
+            continue;
+        }
+        b.lastPosition = fromLib(p);
+        float speed = v.Length();
+        if (speed > kMaxSpeed) {
+            body->SetLinearVelocity((kMaxSpeed / speed) * v);
+            speed = kMaxSpeed;
+        }
+        fastest = std::max(fastest, speed);
+    }
+    return fastest;
+}
+
 // ------------------------------------------------------------------ shape creation
 
 b2ShapeId createShape(b2BodyId bodyId, const b2c::b2ShapeDef* def, b2c::b2ShapeType type, const b2c::b2Polygon* polygon,
@@ -1683,23 +1719,17 @@ void b2World_Step(b2WorldId worldId, float timeStep, int subStepCount)
         if (timeStep > kSingleStepLimit)
             steps = int(std::ceil(timeStep * 60.0f));
         // Anything faster than the split allows gets more steps (up to 3.1's speed limit).
-        float fastest = 0.0f;
-        for (int index : w->movingBodies) {
-            ::b2Body* body = w->bodies[index].body;
-            float speed = body->GetLinearVelocity().Length();
-            if (speed > kMaxSpeed) {
-                body->SetLinearVelocity((kMaxSpeed / speed) * body->GetLinearVelocity());
-                speed = kMaxSpeed;
-            }
-            fastest = std::max(fastest, speed);
-        }
+        float fastest = limitSpeeds(*w);
         steps = std::max(steps, int(std::ceil(fastest * timeStep / kStepTravel)));
         steps = std::min(kMaxInternalSteps, std::max(1, steps));
         float h = timeStep / float(steps);
-        w->locked = true;
-        for (int i = 0; i < steps; ++i)
+        for (int i = 0; i < steps; ++i) {
+            if (i > 0)
+                limitSpeeds(*w);
+            w->locked = true;
             w->world->Step(h, 8, 3);
-        w->locked = false;
+            w->locked = false;
+        }
         w->world->ClearForces();
         sensorPass(*w);
         sweepPairs(*w);
@@ -1892,6 +1922,7 @@ b2BodyId b2CreateBody(b2WorldId worldId, const b2BodyDef* def)
     bd.enabled = true;
     bd.userData.pointer = uintptr_t(index);
     b.body = w->world->CreateBody(&bd);
+    b.lastPosition = fromLib(bd.position);
     listBody(*w, index);
     return makeBodyId(*w, index);
 }

@@ -265,6 +265,33 @@ TEST_F(ContactEvents, DestroyingATouchingBodyEndsAfterTheNextStep)
     EXPECT_EQ(b2World_GetContactEvents(world).endCount, 0);
 }
 
+// A capsule is several pieces inside the library; it is still one shape with
+// one begin and one end.
+TEST_F(ContactEvents, ACapsuleTouchesAsOneShape)
+{
+    b2ShapeId floor = ground();
+    b2BodyId b = body(b2_dynamicBody, {0, 1.5f});
+    b2ShapeDef def = shapeDef(false, false, true);
+    b2Capsule pill = {{-0.6f, 0}, {0.6f, 0}, 0.3f}; // lying down: all pieces touch
+    b2ShapeId capsule = b2CreateCapsuleShape(b, &def, &pill);
+    b2Body_SetFixedRotation(b, true);
+    int begins = 0, ends = 0;
+    for (int i = 0; i < 90; ++i) {
+        step();
+        begins += contactBegins(floor, capsule);
+        ends += contactEnds(floor, capsule);
+    }
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 0);
+    // Its flat side rests as low as its round ends (the ground's 1 cm skin aside).
+    EXPECT_NEAR(b2Body_GetPosition(b).y, 0.305f, 0.004f);
+
+    // Lifted away: the end comes with the step that separates them.
+    b2Body_SetTransform(b, {0, 5}, b2Rot_identity);
+    step();
+    EXPECT_EQ(contactEnds(floor, capsule), 1);
+}
+
 TEST_F(ContactEvents, SensorsMakeNoContactsAndDoNotPush)
 {
     b2ShapeId floor = ground();

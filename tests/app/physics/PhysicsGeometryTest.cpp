@@ -350,6 +350,25 @@ TEST_F(PhysicsMotion, FastBodiesKeepTheirSpeedOverLongFrames)
     }
 }
 
+TEST_F(PhysicsMotion, SpeedIsLimitedAndAbsurdForcesDoNotBreakTheWorld)
+{
+    makeWorld({0, 0});
+    b2ShapeId s = box(b2_dynamicBody, {0, 0}, {0.5f, 0.5f});
+    b2BodyId b = b2Shape_GetBody(s);
+    b2Body_SetLinearVelocity(b, {1000, 0});
+    step();
+    EXPECT_NEAR(b2Body_GetLinearVelocity(b).x, 400.0f, 0.01f);
+
+    b2ShapeId t = box(b2_dynamicBody, {0, 10}, {0.5f, 0.5f});
+    b2BodyId wild = b2Shape_GetBody(t);
+    b2Body_ApplyForceToCenter(wild, {3e38f, 3e38f}, true);
+    b2Body_ApplyForceToCenter(wild, {3e38f, 3e38f}, true);
+    step(3);
+    EXPECT_TRUE(b2IsValidVec2(b2Body_GetPosition(wild)));
+    EXPECT_TRUE(b2IsValidVec2(b2Body_GetLinearVelocity(wild)));
+    EXPECT_FALSE(b2World_CastRayClosest(world, {0, 100}, {0, -1}, b2DefaultQueryFilter()).hit);
+}
+
 TEST_F(PhysicsMotion, ForceActsForOneWholeStepWhateverTheSplit)
 {
     makeWorld({0, 0});
