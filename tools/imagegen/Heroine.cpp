@@ -158,7 +158,7 @@ void drawSword(Cel& c, const Joints& j, float angle)
     sf::Vector2f h = j.handF;
     c.part();
     c.material(Steel);
-    c.capsule(h + d * 2.f, h + d * 18.f, 1.3f, 0.7f);
+    c.capsule(h + d * 2.f, h + d * 20.f, 1.3f, 0.7f);
     c.material(Gold);
     c.capsule(h + d * 1.8f - n * 2.6f, h + d * 1.8f + n * 2.6f, 0.9f, 0.9f);
     c.material(Belt);
@@ -188,7 +188,7 @@ Cel drawFrame(Pose p, const Extras& ex, bool ground = true)
     if (ex.trailTo != ex.trailFrom) {
         c.part();
         c.material(Trail);
-        c.arc(j.shoulder.x, j.shoulder.y, 15.f, 20.5f, std::min(ex.trailFrom, ex.trailTo), std::max(ex.trailFrom, ex.trailTo));
+        c.arc(j.shoulder.x, j.shoulder.y, 23.f, 31.f, std::min(ex.trailFrom, ex.trailTo), std::max(ex.trailFrom, ex.trailTo));
     }
     drawCape(c, j, p);
     drawArm(c, j, false);
@@ -393,9 +393,10 @@ std::vector<sf::Image> attack()
         Extras ex;
         ex.sword = true;
         if (i >= 2 && i <= 4) {
-            // Trail covers the blade's travel so far, from overhead toward the front.
-            ex.trailFrom = -1.7f;
-            ex.trailTo = -1.7f + 0.7f * (i - 1);
+            // The trail follows the blade tip over the last stretch of its travel.
+            float blade = std::atan2(std::cos(weapon[i]), std::sin(weapon[i]));
+            ex.trailTo = blade;
+            ex.trailFrom = blade - 0.9f;
         }
         out.push_back(render(drawFrame(p, ex)));
     }
