@@ -1,0 +1,250 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/InputManager.h"
+#include "app/State.h"
+#include "level/GameTimer.h"
+#include "level/SaveManager.h"
+#include "screens/End.h"
+#include "screens/GameOver.h"
+#include "screens/Menu.h"
+#include "screens/MenuMechanics.h"
+#include "screens/Settings.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+// Menu directions come from a pad held through the injectable pad source, so
+// the tests never depend on the X server's shared keyboard state.
+MenuDirection heldDirection;
+bool holding = false;
+
+PadState fakePad()
+{
+    PadState raw;
+    raw.connected = true;
+    raw.hasAxis[sf::Joystick::PovX] = raw.hasAxis[sf::Joystick::PovY] = true;
+    if (!holding)
+        return raw;
+    switch (heldDirection) {
+    // This system reports the d-pad's vertical axis upside down.
+    case MenuDirection::Up: raw.axes[sf::Joystick::PovY] = -100.f; break;
+    case MenuDirection::Down: raw.axes[sf::Joystick::PovY] = 100.f; break;
+    case MenuDirection::Left: raw.axes[sf::Joystick::PovX] = -100.f; break;
+    case MenuDirection::Right: raw.axes[sf::Joystick::PovX] = 100.f; break;
+    case MenuDirection::Confirm: raw.buttons[0] = true; break;
+    case MenuDirection::Back: raw.buttons[1] = true; break;
+    }
+    return raw;
+}
+
+class MenuScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        inputManager = new InputManager();
+        setPadStateSource(fakePad);
+    }
+
+    // One press: held for one update, then released for one update so that
+    // every polled latch clears again.
+    void press(State& screen, MenuDirection d)
+    {
+        heldDirection = d;
+        holding = true;
+        screen.update(0.016f);
+        holding = false;
+        screen.update(0.016f);
+    }
+
+    ScratchDir dir;
+};
+
+using D = MenuDirection;
+
+} // namespace
+
+TEST_F(MenuScreens, MainMenuNavigationFollowsEachLayoutsTable)
+{
+    struct Case {
+        bool save;
+        int start;
+        std::vector<D> moves;
+        int expect;
+    };
+    const Case cases[] = {
+        {false, 0, {D::Down}, 0},          // the lone left button does not go down
+        {false, 0, {D::Right}, 1},
+        {false, 1, {D::Down}, 2},
+        {false, 2, {D::Down}, 2},          // no wrap
+        {false, 2, {D::Up}, 1},
+        {false, 1, {D::Up}, 1},
+        {false, 2, {D::Left}, 0},
+        {true, 0, {D::Down}, 0},           // Down from "Continue" does nothing
+        {true, 0, {D::Right, D::Down, D::Down}, 3},
+        {true, 3, {D::Down}, 3},
+        {true, 1, {D::Up}, 1},             // Up from "New Game" does nothing
+        {true, 3, {D::Up, D::Up}, 1},
+        {true, 3, {D::Left}, 0},
+        {true, 0, {D::Left}, 0},
+    };
+    for (const Case& c : cases) {
+        if (c.save)
+            dir.write("saveFile.json", "{}");
+        else
+            std::remove("saveFile.json");
+        Menu menu(c.start);
+        ASSERT_EQ(menu.hasSave, c.save);
+        ASSERT_EQ(menu.mainButtons.size(), c.save ? 4u : 3u);
+        for (D d : c.moves)
+            press(menu, d);
+        EXPECT_EQ(menu.selectedIndex, c.expect) << "save " << c.save << " start " << c.start;
+        EXPECT_FALSE(screenChangePending);
+    }
+}
+
+TEST_F(MenuScreens, NewGameAsksForConfirmationOnlyWhenASaveExists)
+{
+    {
+        Menu menu(0);
+        press(menu, D::Confirm);
+        EXPECT_FALSE(menu.confirmOpen);
+        EXPECT_TRUE(screenChangePending);
+        EXPECT_EQ(nextScreenId, ScreenId::Game);
+    }
+    screenChangePending = false;
+
+    dir.write("saveFile.json", "{}");
+    Menu menu(1);
+    press(menu, D::Confirm);
+    ASSERT_TRUE(menu.confirmOpen);
+    EXPECT_EQ(menu.selectedIndex, 1) << "the dialog opens on No";
+    EXPECT_FALSE(screenChangePending);
+
+    // Back closes the dialog and keeps the selection: New Game again.
+    press(menu, D::Back);
+    EXPECT_FALSE(menu.confirmOpen);
+    EXPECT_EQ(menu.selectedIndex, 1);
+
+    // Yes deletes the save and the stale backup, resets the deaths, starts play.
+    dir.write("backupFile.json", "{}");
+    SaveManager::instance().deathCount = 7;
+    press(menu, D::Confirm);
+    press(menu, D::Left);
+    EXPECT_EQ(menu.selectedIndex, 0);
+    press(menu, D::Confirm);
+    EXPECT_TRUE(screenChangePending);
+    EXPECT_EQ(nextScreenId, ScreenId::Game);
+    EXPECT_EQ(SaveManager::instance().deathCount, 0);
+    EXPECT_FALSE(dir.exists("saveFile.json"));
+    EXPECT_FALSE(dir.exists("backupFile.json"));
+}
+
+TEST_F(MenuScreens, SettingsHubWrapsAndQuitGoesBackWhereThePlayerCameFrom)
+{
+    Settings hub(0);
+    const struct { D d; int expect; } steps[] = {
+        {D::Down, 1}, {D::Down, 2}, {D::Down, 3}, {D::Down, 0}, {D::Up, 3}, {D::Up, 2},
+    };
+    for (const auto& s : steps) {
+        press(hub, s.d);
+        EXPECT_EQ(hub.selectedIndex, s.expect);
+    }
+
+    settingsOpenedFromGame = false;
+    press(hub, D::Back);
+    EXPECT_EQ(nextScreenId, ScreenId::Menu);
+    EXPECT_EQ(screenArgument, 1);
+
+    screenChangePending = false;
+    settingsOpenedFromGame = true;
+    hub.buttons[0].click();
+    EXPECT_EQ(nextScreenId, ScreenId::Game);
+
+    // The main menu ends any trip through the settings from play.
+    Menu menu(0);
+    EXPECT_FALSE(settingsOpenedFromGame);
+}
+
+TEST_F(MenuScreens, GameOverWrapsAndEndOnlyConfirms)
+{
+    GameOver over;
+    press(over, D::Up);
+    EXPECT_EQ(over.selectedIndex, 1);
+    press(over, D::Down);
+    EXPECT_EQ(over.selectedIndex, 0);
+    press(over, D::Confirm);
+    EXPECT_EQ(nextScreenId, ScreenId::Game);
+    screenChangePending = false;
+
+    dir.write("saveFile.json", "{}");
+    SaveManager::instance().deathCount = 3;
+    End end;
+    for (D d : {D::Up, D::Down, D::Left, D::Right, D::Back})
+        press(end, d);
+    EXPECT_FALSE(screenChangePending);
+    press(end, D::Confirm);
+    EXPECT_EQ(nextScreenId, ScreenId::Menu);
+    EXPECT_EQ(SaveManager::instance().deathCount, 0);
+    EXPECT_FALSE(dir.exists("saveFile.json"));
+}
+
+TEST(EndScreen, PlayTimeFormatting)
+{
+    const struct { float seconds; const char* text; } cases[] = {
+        {0.f, "00:00:00"}, {59.99f, "00:00:59"}, {3725.9f, "01:02:05"}, {360000.f, "100:00:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(End::formatPlayTime(c.seconds), c.text);
+}
+
+TEST(EndScreen, ShowsTheFiguresAtCreation)
+{
+    ScratchDir dir;
+    GameTimer::instance().seconds = 3725.9f;
+    SaveManager::instance().deathCount = 12;
+    End end;
+    EXPECT_EQ(end.timeText.getString().toAnsiString(), "Game completed in : 01:02:05");
+    EXPECT_EQ(end.deathsText.getString().toAnsiString(), "Deaths : 12");
+}
+
+TEST(MenuMechanics, HitTestUsesHalfOpenBoundsInEitherDirection)
+{
+    const sf::FloatRect r(10.f, 20.f, 30.f, 40.f);
+    const sf::FloatRect flipped(40.f, 60.f, -30.f, -40.f);
+    const struct { float x, y; bool in; } cases[] = {
+        {10.f, 20.f, true}, {39.9f, 59.9f, true}, {40.f, 30.f, false}, {20.f, 60.f, false}, {9.9f, 30.f, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(boundsContain(r, c.x, c.y), c.in) << c.x << "," << c.y;
+        EXPECT_EQ(boundsContain(flipped, c.x, c.y), c.in) << c.x << "," << c.y;
+    }
+}
+
+TEST(MenuMechanics, HoverPicksFirstOrLastAndRemembersAcrossScreens)
+{
+    sf::Texture texture;
+    ASSERT_TRUE(texture.create(100, 40));
+    std::vector<Button> list(3);
+    const float xs[] = {0.f, 50.f, 300.f};
+    for (int i = 0; i < 3; ++i) {
+        list[static_cast<std::size_t>(i)].background.setTexture(texture, true);
+        list[static_cast<std::size_t>(i)].background.setPosition(xs[i], 0.f);
+    }
+    EXPECT_EQ(hitButtonIndex(list, 60.f, 10.f), 0);
+    EXPECT_EQ(hitButtonIndex(list, 60.f, 10.f, true), 1);
+    EXPECT_EQ(hitButtonIndex(list, 200.f, 10.f), -1);
+
+    int selected = 2, last = -1;
+    bool hovering = false;
+    hoverButtons(list, 310.f, 5.f, selected, hovering, last);
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(last, 2);
+    EXPECT_TRUE(hovering);
+    hoverButtons(list, 200.f, 5.f, selected, hovering, last);
+    EXPECT_FALSE(hovering);
+    EXPECT_EQ(last, -1);
+    EXPECT_EQ(selected, 2) << "leaving every entry keeps the selection";
+}
