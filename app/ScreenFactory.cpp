@@ -1,5 +1,9 @@
 #include "app/State.h"
 
+#include "screens/End.h"
+#include "screens/GameOver.h"
+#include "screens/Menu.h"
+#include "screens/Settings.h"
 #include "screens/Splash.h"
 
 // One case per screen. A screen is built only after the previous one has been
@@ -7,6 +11,14 @@
 ScreenBuilder screenBuilder(ScreenId id)
 {
     switch (id) {
+    case ScreenId::Menu:
+        return [](std::int32_t argument) -> State* { return new Menu(argument); };
+    case ScreenId::Settings:
+        return [](std::int32_t argument) -> State* { return new Settings(argument); };
+    case ScreenId::GameOver:
+        return [](std::int32_t) -> State* { return new GameOver(); };
+    case ScreenId::End:
+        return [](std::int32_t) -> State* { return new End(); };
     case ScreenId::Splash:
         return [](std::int32_t) -> State* { return new Splash(); };
     default:
