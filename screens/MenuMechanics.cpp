@@ -2,32 +2,8 @@
 
 #include <algorithm>
 
-#include <SFML/Window/Keyboard.hpp>
-
 #include "app/SoundManager.h"
 #include "app/State.h"
-
-bool pollMenuDirection(MenuDirection direction)
-{
-    const int d = static_cast<int>(direction);
-    const int key = menuKeys[d];
-    const bool keyHeld = key >= 0 && key < sf::Keyboard::KeyCount
-                         && sf::Keyboard::isKeyPressed(static_cast<sf::Keyboard::Key>(key));
-    const bool padHeld = !keyHeld && InputManager::isMenuPadPressed(direction);
-    if (keyHeld)
-        gamepadInUse = 0;
-    else if (padHeld)
-        gamepadInUse = 1;
-
-    if (!keyHeld && !padHeld) {
-        menuLatches[d] = false;
-        return false;
-    }
-    if (menuLatches[d])
-        return false;
-    menuLatches[d] = true;
-    return true;
-}
 
 void buildMenuButton(Button& button, const char* label, sf::Vector2f position)
 {

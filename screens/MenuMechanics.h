@@ -12,13 +12,9 @@
 #include "app/InputManager.h"
 #include "app/SelectionCursor.h"
 
-// The mechanics every menu screen shares (the pause menu too): direction
-// polling on the program-wide latches, the highlight and cursor placement,
-// hover and click on raw window pixels.
-
-// True once per press of a menu direction, keyboard (menuKeys) or pad. The
-// latch is program-wide: an edge one caller consumes is gone for the others.
-bool pollMenuDirection(MenuDirection direction);
+// The mechanics every menu screen shares (the pause menu too): the highlight
+// and cursor placement, hover and click on raw window pixels. Direction
+// polling on the program-wide latches is pollMenuDirection (InputManager).
 
 // Buttons are built with these unless a screen says otherwise.
 constexpr float kMenuButtonScale = 0.8f;
