@@ -1,6 +1,7 @@
 #include "app/JsonFile.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -10,9 +11,16 @@
 JsonLoad loadJsonFile(const std::string& path, Json::Value& out)
 {
     out = Json::Value();
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
         return JsonLoad::Missing;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) {
+        // It is there but unreadable: treating it as missing would let the
+        // caller write defaults over it.
+        std::cerr << path << ": cannot be opened for reading; using defaults." << std::endl;
+        return JsonLoad::Broken;
+    }
 
     std::stringstream buffer;
     buffer << in.rdbuf();

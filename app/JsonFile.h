@@ -11,7 +11,7 @@
 enum class JsonLoad { Ok, Missing, Broken };
 
 // Reads and parses `path`. A missing file is silent; a file that exists but
-// cannot be parsed (or is not an object) prints one line on stderr.
+// cannot be read or parsed (or is not an object) prints one line on stderr.
 JsonLoad loadJsonFile(const std::string& path, Json::Value& out);
 
 // Member readers: `obj` may be any value (a non-object counts as empty).

@@ -1,5 +1,7 @@
 #include "app/JsonFile.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "tests/TestSupport.h"
@@ -21,6 +23,9 @@ TEST(JsonFile, BrokenOrMissingFilesFallBackAndKeepTheFile)
         EXPECT_EQ(loadJsonFile("f.json", v), c.expect) << c.text;
         EXPECT_EQ(dir.read("f.json"), c.text) << "a load must never rewrite the file";
     }
+    // A folder in the file's place exists but cannot be read as a file.
+    std::filesystem::create_directory("d.json");
+    EXPECT_EQ(loadJsonFile("d.json", v), JsonLoad::Broken);
 }
 
 TEST(JsonFile, WrongTypedMembersGiveDefaults)
