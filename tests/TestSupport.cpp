@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <SFML/Window/Context.hpp>
+#include <gtest/gtest.h>
+
 namespace fs = std::filesystem;
 
 std::string sourcePath(const std::string& relative)
@@ -51,3 +54,30 @@ bool ScratchDir::exists(const std::string& name) const
 {
     return fs::exists(fs::path(path_) / name);
 }
+
+namespace {
+
+// SFML opens and closes an X connection around every texture load and key
+// poll when nothing else holds one; under a busy shared test server that
+// churn sometimes fails to connect. One context per test process keeps a
+// single connection open for the whole case.
+class DisplayConnection : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY"))
+            context_ = new sf::Context();
+    }
+    void TearDown() override
+    {
+        delete context_;
+        context_ = nullptr;
+    }
+
+private:
+    sf::Context* context_ = nullptr;
+};
+
+const bool displayConnectionRegistered = (::testing::AddGlobalTestEnvironment(new DisplayConnection), true);
+
+} // namespace

@@ -16,8 +16,9 @@
 
 namespace {
 
-// Menu directions come from a pad held through the injectable pad source, so
-// the tests never depend on the X server's shared keyboard state.
+// Menu directions come from a pad held through the injectable pad source and
+// the keyboard reads as idle, so the tests never depend on the X server's
+// shared keyboard state.
 MenuDirection heldDirection;
 bool holding = false;
 
@@ -46,6 +47,7 @@ protected:
     {
         inputManager = new InputManager();
         setPadStateSource(fakePad);
+        setKeyStateSource([](int) { return false; });
     }
 
     // One press: held for one update, then released for one update so that
