@@ -8,6 +8,7 @@
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 
 #include "app/AnimatedSprite.h"
 #include "app/InputManager.h"
@@ -654,7 +655,14 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
     const std::vector<TiledTileset>& tilesets = tiledMap->tilesets;
     if (tilesets.empty())
         return;
-    sf::Sprite sprite;
+    // Tiles of one layer never overlap, so each tileset's tiles go out in one
+    // batch: the same picture as one sprite per tile, in a few draw calls.
+    static std::vector<sf::VertexArray> batches;
+    batches.resize(tilesetTextures.size());
+    for (sf::VertexArray& batch : batches) {
+        batch.setPrimitiveType(sf::Quads);
+        batch.clear();
+    }
     for (int j = j0; j <= j1; ++j) {
         for (int i = i0; i <= i1; ++i) {
             const int index = j * W + i;
@@ -689,11 +697,22 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
             if (columns <= 0)
                 continue;
             const std::int64_t local = static_cast<std::int64_t>(id) - tileset.firstGid;
-            sprite.setTexture(tilesetTextures[t]);
-            sprite.setTextureRect({tw * static_cast<int>(local % columns), th * static_cast<int>(local / columns), tw, th});
-            sprite.setPosition(tx - ox, ty - oy);
-            target.draw(sprite);
+            const float u = static_cast<float>(tw * (local % columns));
+            const float v = static_cast<float>(th * (local / columns));
+            const float px = tx - ox, py = ty - oy;
+            sf::VertexArray& batch = batches[t];
+            batch.append(sf::Vertex({px, py}, {u, v}));
+            batch.append(sf::Vertex({px + tw, py}, {u + tw, v}));
+            batch.append(sf::Vertex({px + tw, py + th}, {u + tw, v + th}));
+            batch.append(sf::Vertex({px, py + th}, {u, v + th}));
         }
+    }
+    for (std::size_t t = 0; t < batches.size(); ++t) {
+        if (batches[t].getVertexCount() == 0)
+            continue;
+        sf::RenderStates states;
+        states.texture = &tilesetTextures[t];
+        target.draw(batches[t], states);
     }
 }
 
