@@ -130,7 +130,7 @@ bool makePlant(const std::string& root)
 
 // ---------------------------------------------------------------- golem
 
-enum GolemMat { Stone, StoneDark, Moss, Core, Crack, Rubble, Spark, GolemCount };
+enum GolemMat { Stone, StoneDark, StoneLight, Moss, Core, Crack, Rubble, Spark, GolemCount };
 
 std::vector<Tone> golemPalette()
 {
@@ -139,6 +139,8 @@ std::vector<Tone> golemPalette()
     p[Stone].speckle = 0.18f;
     p[StoneDark] = makeTone(sf::Color(98, 92, 92));
     p[StoneDark].speckle = 0.18f;
+    p[StoneLight] = makeTone(sf::Color(176, 168, 150));
+    p[StoneLight].speckle = 0.18f;
     p[Moss] = makeTone(sf::Color(92, 150, 62));
     p[Moss].speckle = 0.3f;
     p[Core] = flatTone(sf::Color(110, 240, 255));
@@ -181,22 +183,23 @@ sf::Image golemFrame(int width, Pose p, const GolemFx& fx)
     Joints j = solve(golemBuild(), p);
     Cel c(width, h);
     auto arm = [&](bool front) {
-        const sf::Vector2f& e = front ? j.elbowF : j.elbowB;
-        const sf::Vector2f& hd = front ? j.handF : j.handB;
+        // Arms hang off the torso's edges so they do not hide it.
+        sf::Vector2f o = j.forward * (front ? 5.5f : -4.f);
+        sf::Vector2f sh = j.shoulder + o, e = (front ? j.elbowF : j.elbowB) + o, hd = (front ? j.handF : j.handB) + o;
         c.part();
-        c.material(front ? Stone : StoneDark);
-        c.capsule(j.shoulder, e, 4.0f, 3.6f);
+        c.material(front ? StoneLight : StoneDark);
+        c.capsule(sh, e, 4.0f, 3.6f);
         c.capsule(e, hd, 3.8f, 4.4f);
         c.disc(hd.x, hd.y, 5.2f);
-        c.disc(j.shoulder.x, j.shoulder.y, 5.6f);
+        c.disc(sh.x, sh.y, 5.6f);
         if (front) {
             c.material(Moss);
-            c.ellipse(j.shoulder.x, j.shoulder.y - 3.5f, 3.5f, 1.6f);
+            c.ellipse(sh.x, sh.y - 3.5f, 3.5f, 1.6f);
         }
     };
     auto leg = [&](bool front) {
         c.part();
-        c.material(front ? Stone : StoneDark);
+        c.material(front ? StoneLight : StoneDark);
         c.capsule(j.hip, front ? j.kneeF : j.kneeB, 4.2f, 3.8f);
         c.capsule(front ? j.kneeF : j.kneeB, front ? j.ankleF : j.ankleB, 3.8f, 3.6f);
         c.capsule(front ? j.ankleF : j.ankleB, front ? j.toeF : j.toeB, 3.f, 3.f);
@@ -205,7 +208,7 @@ sf::Image golemFrame(int width, Pose p, const GolemFx& fx)
     leg(false);
     // A hunched boulder torso: broad shoulders over a narrow waist.
     c.part();
-    c.material(StoneDark);
+    c.material(Stone);
     c.polygon({j.neck - j.forward * 9.f + j.up * 1.f, j.neck + j.forward * 6.f + j.up * 2.f,
                j.chest + j.forward * 9.f, j.hip + j.forward * 5.f - j.up * 1.f, j.hip - j.forward * 6.f - j.up * 1.f,
                j.chest - j.forward * 10.f});
@@ -298,8 +301,8 @@ bool makeGolem(const std::string& root)
     fall.armBack = {2.0f, 0.4f};
     fall.legFront = {0.5f, 0.8f};
     // Slam: both fists rise (0-2), crash down in front on 3-5, recover.
-    const float armA[7] = {1.8f, 2.8f, 3.1f, 1.05f, 0.9f, 0.95f, 0.6f};
-    const float lean[7] = {0.0f, -0.2f, -0.25f, 0.55f, 0.6f, 0.55f, 0.3f};
+    const float armA[7] = {1.8f, 2.8f, 3.1f, 0.75f, 0.65f, 0.7f, 0.55f};
+    const float lean[7] = {0.0f, -0.2f, -0.25f, 0.85f, 0.9f, 0.85f, 0.4f};
     for (int i = 0; i < 7; ++i) {
         Pose p = golemStand();
         p.legFront = {0.5f, 0.4f};
