@@ -42,14 +42,19 @@ std::vector<Tone> palette()
 void wisp(Cel& c, float ox, float oy, float t, bool blink)
 {
     float cx = ox + 24.f, cy = oy + 33.f;
-    // Flame: two tongues that sway against each other.
+    // Flame: a teardrop of stacked discs whose tip sways and flickers.
     float s1 = std::sin(t), s2 = std::sin(t * 2.f + 1.f);
     c.part();
     c.material(Flame);
-    c.polygon({{cx - 10.f, cy - 6.f}, {cx - 7.f + 2.f * s2, cy - 20.f}, {cx - 2.f + 3.f * s1, oy + 2.f + 2.f * s2},
-               {cx + 2.f + s2, cy - 18.f}, {cx + 6.f + 2.f * s1, oy + 8.f - 2.f * s1}, {cx + 10.f, cy - 6.f}});
+    for (int k = 0; k < 7; ++k) {
+        float r = 8.f - k * 1.1f;
+        c.disc(cx + s1 * 0.5f * k * (k * 0.25f), cy - 8.f - k * (3.4f + 0.3f * s2), r);
+    }
     c.material(FlameCore);
-    c.polygon({{cx - 5.f, cy - 8.f}, {cx - 1.f + 2.f * s1, oy + 10.f + 2.f * s2}, {cx + 5.f, cy - 8.f}});
+    for (int k = 0; k < 4; ++k) {
+        float r = 4.f - k * 0.8f;
+        c.disc(cx + s1 * 0.3f * k * (k * 0.25f) - 1.f, cy - 9.f - k * 3.f, r);
+    }
     // Body.
     c.part();
     c.material(Glow);
