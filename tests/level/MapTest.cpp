@@ -495,3 +495,67 @@ TEST(MapTest, ARestoreTakesEachCheckpointsUsedFlagFromTheFile)
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Map::checkpoints[0]->used);
 }
+
+struct LevelExpectation {
+    const char* path;
+    const char* music;
+    std::size_t checkpoints, endZones, vines, deathZones, teleporters;
+    bool swapper;
+    std::size_t props;
+};
+
+void PrintTo(const LevelExpectation& e, std::ostream* out) { *out << e.path; }
+
+class ShippedLevelTest : public testing::TestWithParam<LevelExpectation> {};
+
+TEST_P(ShippedLevelTest, LoadsWithItsCollisionZonesAndProps)
+{
+    const LevelExpectation& e = GetParam();
+    makeWorld();
+    ScratchDir dir;
+    Map map;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(map.load(e.path));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(map.directory, "assets/map/");
+    EXPECT_EQ(Map::music, e.music);
+    ASSERT_EQ(map.tilesetTextures.size(), 2u);
+    for (const sf::Texture& t : map.tilesetTextures)
+        EXPECT_EQ(t.getSize(), sf::Vector2u(512, 512));
+    EXPECT_EQ(Map::checkpoints.size(), e.checkpoints);
+    EXPECT_EQ(Map::endZones.size(), e.endZones);
+    EXPECT_EQ(Map::vines.size(), e.vines);
+    EXPECT_EQ(Map::deathZones.size(), e.deathZones);
+    EXPECT_EQ(Map::teleporters.size(), e.teleporters);
+    EXPECT_EQ(Map::mapSwapper != nullptr, e.swapper);
+    EXPECT_EQ(Map::props.size(), e.props);
+    // One body per collision shape that is not light-only, one per prop.
+    std::size_t solid = 0;
+    for (const MapRect& r : Map::rects)
+        solid += r.type == "rectangle" && r.name != "lightcollision";
+    for (const MapPolygon& p : Map::polygons)
+        solid += p.name != "lightcollision";
+    EXPECT_GT(solid, 10u);
+    EXPECT_EQ(PhysicsBody::instances.size(), solid + e.props);
+    EXPECT_FALSE(Map::getRectsByType("CompagnionPoint").empty());
+
+    // The view near the spawn shows tiles everywhere.
+    sf::RenderTexture target;
+    target.create(320, 180);
+    target.clear(sf::Color::Black);
+    map.drawLayers(target, {0.0f, -15.0f}, {});
+    target.display();
+    const sf::Image shot = target.getTexture().copyToImage();
+    int lit = 0;
+    for (unsigned y = 0; y < 180; y += 10)
+        for (unsigned x = 0; x < 320; x += 10)
+            lit += shot.getPixel(x, y) != sf::Color::Black;
+    EXPECT_GT(lit, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(MapTest, ShippedLevelTest,
+                         testing::Values(LevelExpectation{"assets/map/map4.json", "LV1", 4, 0, 1, 1, 1, true, 1},
+                                         LevelExpectation{"assets/map/airLVL.json", "LV2", 3, 3, 0, 0, 0, false, 2}),
+                         [](const testing::TestParamInfo<LevelExpectation>& info) {
+                             return std::string(info.index == 0 ? "map4" : "airLVL");
+                         });
