@@ -634,6 +634,9 @@ struct World
     bool alive = false;
     uint16_t generation = 0;
     int index = 0;
+    // Fresh body and shape slots start here, so ids of a destroyed world never
+    // match the bodies of a new world in the same place.
+    uint16_t slotGeneration = 0;
     ::b2World* world = nullptr;
     Listener listener;
     Filter filter;
@@ -663,6 +666,7 @@ struct World
 
 std::vector<World*> g_worlds;
 std::vector<int> g_freeWorlds;
+uint16_t g_nextSlotGeneration = 0;
 
 // ------------------------------------------------------------------ id resolution
 
@@ -1451,6 +1455,7 @@ b2ShapeId createShape(b2BodyId bodyId, const b2c::b2ShapeDef* def, b2c::b2ShapeT
     } else {
         index = int(w->shapes.size());
         w->shapes.emplace_back();
+        w->shapes.back().generation = w->slotGeneration;
         b = &w->bodies[bodyIndex];
     }
     Shape& s = w->shapes[index];
@@ -1665,6 +1670,8 @@ b2WorldId b2CreateWorld(const b2WorldDef* def)
     w->alive = true;
     w->generation = generation;
     w->index = index;
+    w->slotGeneration = g_nextSlotGeneration;
+    g_nextSlotGeneration = uint16_t((g_nextSlotGeneration + 1000) % 60000);
     V2 gravity = b2IsValidVec2(d.gravity) ? d.gravity : V2{0.0f, -10.0f};
     w->world = new ::b2World(toLib(gravity));
     w->listener.world = w;
@@ -1895,6 +1902,7 @@ b2BodyId b2CreateBody(b2WorldId worldId, const b2BodyDef* def)
     } else {
         index = int(w->bodies.size());
         w->bodies.emplace_back();
+        w->bodies.back().generation = w->slotGeneration;
     }
     Body& b = w->bodies[index];
     uint16_t generation = uint16_t(b.generation + 1);

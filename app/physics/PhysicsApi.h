@@ -50,6 +50,15 @@ static const b2Transform b2Transform_identity = {{0.0f, 0.0f}, {1.0f, 0.0f}};
 
 #define B2_PI 3.14159265359f
 
+inline float b2MinFloat(float a, float b) { return a < b ? a : b; }
+inline float b2MaxFloat(float a, float b) { return a > b ? a : b; }
+inline float b2AbsFloat(float a) { return a < 0.0f ? -a : a; }
+inline float b2ClampFloat(float a, float lower, float upper) { return a < lower ? lower : (a > upper ? upper : a); }
+inline int b2MinInt(int a, int b) { return a < b ? a : b; }
+inline int b2MaxInt(int a, int b) { return a > b ? a : b; }
+inline int b2AbsInt(int a) { return a < 0 ? -a : a; }
+inline int b2ClampInt(int a, int lower, int upper) { return a < lower ? lower : (a > upper ? upper : a); }
+
 inline b2Vec2 operator+(b2Vec2 a, b2Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 inline b2Vec2 operator-(b2Vec2 a, b2Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 inline b2Vec2 operator-(b2Vec2 a) { return {-a.x, -a.y}; }

@@ -313,6 +313,10 @@ TEST_F(PhysicsIds, DestroyedWorldInvalidatesItsIds)
     makeWorld({0, -10});
     EXPECT_NE(world.generation, old.generation);
     EXPECT_FALSE(b2World_IsValid(old));
+    // The new world's first shape sits where the old one was, yet differs.
+    b2ShapeId fresh = box(b2_dynamicBody, {1, 2}, {0.5f, 0.5f});
+    EXPECT_EQ(fresh.index1, s.index1);
+    EXPECT_EQ(fresh.world0, s.world0);
     EXPECT_FALSE(b2Shape_IsValid(s));
     b2World_Step(old, 1.0f / 60.0f, 4);
 }
