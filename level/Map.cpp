@@ -16,8 +16,12 @@
 #include "app/SoundManager.h"
 #include "app/TextureManager.h"
 #include "level/Achievement.h"
+#include "level/MapTransition.h"
 #include "level/SaveManager.h"
+#include "objects/Enemy.h"
 #include "objects/Entities.h"
+#include "objects/LifeDropper.h"
+#include "objects/StaticEnemy.h"
 
 
 Map* Map::current = nullptr;
@@ -54,6 +58,34 @@ b2Vec2 P(double x, double y)
 enum LayerSlot { Back, BehindMain, Branches, Plateformes, Main, Arbre2, Arbre, Front, SlotCount };
 const char* const kSlotNames[SlotCount] = {"back", "behindMain", "branches", "plateformes",
                                            "main", "Arbre2",     "Arbre",    "front"};
+
+// The saved array entities.<key>, or null when it is absent (which reads as
+// empty). A member that is not an array is reported and read as absent.
+const Json::Value* savedArray(const std::string& fileName, const Json::Value& entities, const char* key)
+{
+    if (!entities.isObject() || !entities.isMember(key))
+        return nullptr;
+    const Json::Value& array = entities[key];
+    if (!array.isArray()) {
+        std::cerr << fileName << ": member \"entities." << key << "\" is not an array; it reads as empty." << std::endl;
+        return nullptr;
+    }
+    return &array;
+}
+
+// The first entry of the array naming index tells whether it lives. Null gaps
+// and malformed slots are no entry at all.
+bool listedAlive(const Json::Value* array, int index)
+{
+    if (!array)
+        return false;
+    for (const Json::Value& entry : *array) {
+        if (!entry.isObject() || !entry["index"].isInt() || entry["index"].asInt() != index)
+            continue;
+        return entry["alive"].isBool() && entry["alive"].asBool();
+    }
+    return false;
+}
 
 } // namespace
 
@@ -230,9 +262,15 @@ void Map::restoreObjects(const std::string& fileName)
         return;
     const Json::Value& entities = root["entities"];
 
-    // Hook (Enemy): every enemy of Enemy::getAll() without a living entry of
-    // its index in entities.enemies gets life 0.
-    // Hook (StaticEnemy): the same over entities.staticEnemies.
+    // An enemy without a living entry of its index dies in its next update.
+    const Json::Value* enemies = savedArray(fileName, entities, "enemies");
+    for (Enemy* enemy : Enemy::getAll())
+        if (!listedAlive(enemies, enemy->index))
+            enemy->life = 0;
+    const Json::Value* staticEnemies = savedArray(fileName, entities, "staticEnemies");
+    for (StaticEnemy* enemy : std::vector<StaticEnemy*>(StaticEnemy::instances))
+        if (!listedAlive(staticEnemies, enemy->index))
+            enemy->life = 0;
 
     const Json::Value* saved = entities.isObject() && entities["checkpoints"].isArray() ? &entities["checkpoints"] : nullptr;
     if (entities.isObject() && entities.isMember("checkpoints") && !saved)
@@ -246,8 +284,19 @@ void Map::restoreObjects(const std::string& fileName)
         checkpoints[i]->used = used;
     }
 
-    // Hook (LifeDropper): every dropper whose index is in no entry of
-    // entities.lifeDroppers is broken.
+    // A dropper whose index no entry names was broken before the save.
+    const Json::Value* droppers = savedArray(fileName, entities, "lifeDroppers");
+    for (LifeDropper* dropper : std::vector<LifeDropper*>(LifeDropper::instances)) {
+        bool listed = false;
+        if (droppers)
+            for (const Json::Value& entry : *droppers)
+                if (entry.isObject() && entry["index"].isInt() && entry["index"].asInt() == dropper->index) {
+                    listed = true;
+                    break;
+                }
+        if (!listed)
+            dropper->broken = true;
+    }
 }
 
 void Map::createCollisionPolygon(const TiledObject& o)
@@ -440,11 +489,19 @@ void Map::createMapSwapper(const TiledObject& o)
 
 void Map::createLifeDropper(const TiledObject& o, int index)
 {
-    // Hook (LifeDropper): "assets/Tonneau.png" on map4, "assets/Jarre.png" on airLVL
-    // (MapTransition::path), static box at P(x, y), events on, material "shader";
-    // LifeDropper (sprite, P(x, y), index).
-    (void)o;
-    (void)index;
+    const std::string& path = MapTransition::instance().path;
+    std::string texture;
+    if (path == "assets/map/map4.json")
+        texture = "assets/Tonneau.png";
+    else if (path == "assets/map/airLVL.json")
+        texture = "assets/Jarre.png";
+    auto* sprite = new AnimatedSprite(texture, true, "");
+    auto* body = new PhysicsBody(b2_staticBody, P(o.x, o.y), ShapeKind::Box, {1.0f, 1.0f}, false);
+    sprite->body = body;
+    sprite->setScale({1.0f, 1.0f});
+    body->eventsEnabled = true;
+    sprite->setMaterial(tiledString(o, "shader", "default"), true);
+    new LifeDropper(sprite, P(o.x, o.y), index);
 }
 
 void Map::createMovingPlateform(const TiledObject& o)
@@ -488,21 +545,37 @@ void Map::createLauncher(const TiledObject& o)
 
 void Map::createEnemy(const TiledObject& o, int index)
 {
-    // Hook (Enemy): "assets/Enemies/<type>/IDLE.png", capsule at P(x, y), static
-    // when "static" else dynamic, events on, material "shader"; Enemy (sprite,
-    // "life" (3), "fly", "static", "speed" (1), "range" (2), zoneX, zoneY from
-    // findEnemyZone (x, y), "type" (int16), index).
-    (void)o;
-    (void)index;
+    const float speed = tiledFloat(o, "speed", 1.0f);
+    const int life = static_cast<int>(tiledFloat(o, "life", 3.0f));
+    const float range = tiledFloat(o, "range", 2.0f);
+    const bool fly = tiledBool(o, "fly", false);
+    const bool isStatic = tiledBool(o, "static", false);
+    const std::int16_t type = static_cast<std::int16_t>(tiledInt(o, "type", 0));
+    const sf::FloatRect zone = findEnemyZone(static_cast<float>(o.x), static_cast<float>(o.y));
+    const float zoneX[2] = {zone.left / kPixelsPerMeter, (zone.left + zone.width) / kPixelsPerMeter};
+    const float zoneY[2] = {-zone.top / kPixelsPerMeter, -(zone.top + zone.height) / kPixelsPerMeter};
+
+    auto* sprite = new AnimatedSprite("assets/Enemies/" + std::to_string(type) + "/IDLE.png", true, "");
+    auto* body = new PhysicsBody(isStatic ? b2_staticBody : b2_dynamicBody, P(o.x, o.y), ShapeKind::Capsule,
+                                 {1.0f, 1.0f}, false);
+    sprite->body = body;
+    sprite->setScale({1.0f, 1.0f});
+    body->eventsEnabled = true;
+    sprite->setMaterial(tiledString(o, "shader", "default"), true);
+    new Enemy(sprite, life, fly, isStatic, speed, range, zoneX, zoneY, static_cast<std::uint16_t>(type), index);
 }
 
 void Map::createStaticEnemy(const TiledObject& o, int index)
 {
-    // Hook (StaticEnemy): "assets/Static_Enemies/<type>/SLEEP.png", kinematic
-    // capsule at P(x, y), events on, material "shader"; StaticEnemy (sprite,
-    // "life" (3), "type" (int16), 100.0, index).
-    (void)o;
-    (void)index;
+    const int life = static_cast<int>(tiledFloat(o, "life", 3.0f));
+    const std::int16_t type = static_cast<std::int16_t>(tiledInt(o, "type", 0));
+    auto* sprite = new AnimatedSprite("assets/Static_Enemies/" + std::to_string(type) + "/SLEEP.png", true, "");
+    auto* body = new PhysicsBody(b2_kinematicBody, P(o.x, o.y), ShapeKind::Capsule, {1.0f, 1.0f}, false);
+    sprite->body = body;
+    sprite->setScale({1.0f, 1.0f});
+    body->eventsEnabled = true;
+    sprite->setMaterial(tiledString(o, "shader", "default"), true);
+    new StaticEnemy(sprite, life, type, 100.0f, index);
 }
 
 void Map::createBossRat(const TiledObject& o)

@@ -1,5 +1,6 @@
 #include "level/Map.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -536,7 +537,12 @@ TEST_P(ShippedLevelTest, LoadsWithItsCollisionZonesAndProps)
     for (const MapPolygon& p : Map::polygons)
         solid += p.name != "lightcollision";
     EXPECT_GT(solid, 10u);
-    EXPECT_EQ(PhysicsBody::instances.size(), solid + e.props);
+    // The game objects' own bodies come on top.
+    std::size_t objectBodies = 0;
+    for (const PhysicsBody* b : PhysicsBody::instances)
+        objectBodies += std::any_of(Entities::instances.begin(), Entities::instances.end(),
+                                    [b](const Entities* o) { return o->body == b; });
+    EXPECT_EQ(PhysicsBody::instances.size() - objectBodies, solid + e.props);
     EXPECT_FALSE(Map::getRectsByType("CompagnionPoint").empty());
 
     // The view near the spawn shows tiles everywhere.
