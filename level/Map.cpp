@@ -16,6 +16,7 @@
 #include "app/SoundManager.h"
 #include "app/TextureManager.h"
 #include "level/Achievement.h"
+#include "level/Light.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
 #include "objects/Enemy.h"
@@ -367,10 +368,24 @@ void Map::createGenericObject(const TiledObject& o)
         return;
     }
     if (o.type == "light" || o.name == "light") {
-        // Hook (Light): new Light at (x, y) px; colour "Color" (0 keeps white),
-        // radius "Range", intensity "Intensity" clamped to [0, 1], rays max("Samples" (64), 8).
+        createLight(o);
         return;
     }
+}
+
+void Map::createLight(const TiledObject& o)
+{
+    // Owned by Light::instances until the level teardown deletes it.
+    auto* light = new Light();
+    light->setPosition(static_cast<float>(o.x), static_cast<float>(o.y));
+    // "#AARRGGBB"; 0 keeps the light white.
+    const std::uint32_t argb = tiledColor(o, "Color", 0xFFFFFFFFu);
+    if (argb != 0)
+        light->setColor(sf::Color(static_cast<sf::Uint8>(argb >> 16), static_cast<sf::Uint8>(argb >> 8),
+                                  static_cast<sf::Uint8>(argb), static_cast<sf::Uint8>(argb >> 24)));
+    light->setRadius(tiledFloat(o, "Range", 0.0f));
+    light->setIntensity(tiledFloat(o, "Intensity", 0.0f));
+    light->setRayCount(std::max(tiledInt(o, "Samples", 64), 8));
 }
 
 void Map::createProp(const TiledObject& o)

@@ -39,6 +39,7 @@ public:
     void createGenericObject(const TiledObject& object);
     void createShaderSurface(const TiledObject& object);
     void createProp(const TiledObject& object);
+    void createLight(const TiledObject& object);
     void createEnemyZone(const TiledObject& object);
     void createCheckpoint(const TiledObject& object);
     void createEndZone(const TiledObject& object);

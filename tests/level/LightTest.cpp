@@ -300,3 +300,39 @@ TEST(Light, WithoutTheComposeShaderTheLightMapShowsAlone)
     EXPECT_EQ(scene.getTexture().copyToImage().getPixel(30, 30), sf::Color(20, 20, 50, 255));
     releaseLighting();
 }
+
+TEST(Light, MapLightObjectsBecomeLights)
+{
+    ScratchDir dir;
+    dir.write("level.json", R"({"width":2,"height":2,"tilewidth":16,"tileheight":16,"tilesets":[],
+      "layers":[{"type":"objectgroup","name":"lights","objects":[
+        {"name":"","type":"light","x":10,"y":20,"width":0,"height":0,"visible":true,"properties":[
+          {"name":"Color","type":"color","value":"#80102030"},
+          {"name":"Intensity","type":"float","value":2.5},
+          {"name":"Range","type":"float","value":300},
+          {"name":"Samples","type":"int","value":4}]},
+        {"name":"light","type":"","x":5,"y":6,"width":0,"height":0,"visible":true},
+        {"name":"","type":"light","x":0,"y":0,"width":0,"height":0,"visible":true,"properties":[
+          {"name":"Color","type":"color","value":"#00000000"},
+          {"name":"Samples","type":"int","value":500}]}]}]})");
+    Map map;
+    ASSERT_TRUE(map.load("level.json"));
+    ASSERT_EQ(Light::instances.size(), 3u);
+    const Light& a = *Light::instances[0];
+    EXPECT_EQ(a.position, sf::Vector2f(10, 20));
+    EXPECT_EQ(a.color, sf::Color(0x10, 0x20, 0x30, 0x80));
+    EXPECT_EQ(a.intensity, 1.0f);
+    EXPECT_EQ(a.radius, 300.0f);
+    EXPECT_EQ(a.rayCount, 8);
+    const Light& b = *Light::instances[1];
+    EXPECT_EQ(b.position, sf::Vector2f(5, 6));
+    EXPECT_EQ(b.color, sf::Color::White);
+    EXPECT_EQ(b.intensity, 0.0f); // no "Intensity": an invisible light
+    EXPECT_EQ(b.radius, 0.0f);
+    EXPECT_EQ(b.rayCount, 64);
+    EXPECT_EQ(Light::instances[2]->color, sf::Color::White);
+    EXPECT_EQ(Light::instances[2]->rayCount, 500);
+    map.unload();
+    for (Light* light : std::vector<Light*>(Light::instances))
+        delete light;
+}
