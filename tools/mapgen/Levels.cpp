@@ -101,7 +101,7 @@ Level buildMap4()
     level.area("EnemyZone", c + 2, 14, 26, 8, "hall");
     enemy(level, c + 12, 20.5, 0, false);
     {
-        Object& sleeper = level.point("EnemyStatic", c + 19, 21.25, "sleeper");
+        Object& sleeper = level.point("EnemyStatic", c + 19, 22 - 0.5625, "sleeper"); // 72-px body resting on the floor
         sleeper.properties = {number("life", 3), integer("type", 0)};
     }
     level.point("LifeDropper", c + 26.5, 21.5, "barrel");
@@ -268,7 +268,7 @@ Level buildAirLvl()
     }
     hint(level, c + 3, 19, 160, "The platform rises and sinks: ride it up to the high island.");
     {
-        Object& sleeper = level.point("EnemyStatic", c + 17, 11.25, "sleeper");
+        Object& sleeper = level.point("EnemyStatic", c + 17, 12 - 0.5625, "sleeper");
         sleeper.properties = {number("life", 3), integer("type", 0)};
     }
     checkpoint(level, c + 14, 12);
