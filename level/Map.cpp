@@ -19,10 +19,15 @@
 #include "level/Light.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
+#include "objects/BossTransition.h"
+#include "objects/Bumper.h"
 #include "objects/Enemy.h"
 #include "objects/Entities.h"
+#include "objects/Launcher.h"
 #include "objects/LifeDropper.h"
+#include "objects/MovingPlateform.h"
 #include "objects/StaticEnemy.h"
+#include "objects/TreeTriggerLV2.h"
 
 
 Map* Map::current = nullptr;
@@ -87,6 +92,25 @@ bool listedAlive(const Json::Value* array, int index)
     }
     return false;
 }
+// The sprite-and-body scheme of the game-object handlers: a sprite of texture
+// (repeated, no material yet) on a new body that is then sized to the sprite,
+// its events flag, and a private copy of material (none when empty).
+AnimatedSprite* spriteOnBody(const std::string& texture, b2BodyType type, ShapeKind kind, b2Vec2 position,
+                             bool sensor, bool eventsOn, const std::string& material)
+{
+    auto* sprite = new AnimatedSprite(texture, true, "");
+    auto* body = new PhysicsBody(type, position, kind, {1.0f, 1.0f}, sensor);
+    sprite->body = body;
+    sprite->setScale({1.0f, 1.0f});
+    if (eventsOn)
+        body->eventsEnabled = true;
+    if (!material.empty())
+        sprite->setMaterial(material, true);
+    return sprite;
+}
+
+constexpr float kSpawnedBumperBounce = 30.0f; // m/s
+constexpr double kDefaultLauncherSide = 128.0; // pixels
 
 } // namespace
 
@@ -521,41 +545,65 @@ void Map::createLifeDropper(const TiledObject& o, int index)
 
 void Map::createMovingPlateform(const TiledObject& o)
 {
-    // Hook (MovingPlateform): "assets/Platform_Horizontal.png" or "..._Vertical.png"
-    // by "horizontal" (true), static box at P(x, y), events on, material "shader";
-    // MovingPlateform (sprite, P(x, y), "pointA" / 64, "pointB" / 64, horizontal).
-    (void)o;
+    const float pointA = tiledFloat(o, "pointA", 0.0f);
+    const float pointB = tiledFloat(o, "pointB", 0.0f);
+    const bool horizontal = tiledBool(o, "horizontal", true);
+    const b2Vec2 position = P(o.x, o.y);
+    AnimatedSprite* sprite =
+        spriteOnBody(horizontal ? "assets/Platform_Horizontal.png" : "assets/Platform_Vertical.png", b2_staticBody,
+                     ShapeKind::Box, position, false, true, tiledString(o, "shader", "default"));
+    new MovingPlateform(sprite, position, pointA / kPixelsPerMeter, pointB / kPixelsPerMeter, horizontal);
 }
 
 void Map::createTreeTrigger(const TiledObject& o)
 {
-    // Hook (TreeTriggerLV2): static sensor box at c = P(x + w / 2, y + h / 2) of
-    // (w / 64, h / 64); TreeTriggerLV2 (c, size, (c.x, c.x + w / 64), (c.y, c.y + h / 64), body).
-    (void)o;
+    const float w = static_cast<float>(o.width) / kPixelsPerMeter;
+    const float h = static_cast<float>(o.height) / kPixelsPerMeter;
+    const b2Vec2 c = P(o.x + o.width / 2, o.y + o.height / 2);
+    auto* body = new PhysicsBody(b2_staticBody, c, ShapeKind::Box, {w, h}, true);
+    // The ranges run one width right of and one height above the centre, as
+    // computed here; the trigger keeps them and reads neither.
+    new TreeTriggerLV2(c, {w, h}, {c.x, c.x + w}, {c.y, c.y + h}, body);
 }
 
 void Map::createBumper(const TiledObject& o)
 {
-    // Hook (Bumper): "assets/Bumper.png", static box at P(x, y), material "shader";
-    // the bounce is the last property read as a number, whatever its name:
-    // o.properties.empty() ? 0 : tiledPropertyAsFloat(o, o.properties.back(), 0).
-    (void)o;
+    // The bounce is the last property, read as a number whatever its name.
+    const float bounce = o.properties.empty() ? 0.0f : tiledPropertyAsFloat(o, o.properties.back(), 0.0f);
+    const b2Vec2 position = P(o.x, o.y);
+    AnimatedSprite* sprite = spriteOnBody("assets/Bumper.png", b2_staticBody, ShapeKind::Box, position, false, false,
+                                          tiledString(o, "shader", "default"));
+    new Bumper(sprite, position, bounce);
 }
 
 void Map::createBossTransition(const TiledObject& o)
 {
-    // Hook (BossTransition): "assets/Gate.png", static box at P(x, y) resized to
-    // (0.5, 8.0) m, every event switch on, material "shader"; BossTransition::current.
-    (void)o;
+    AnimatedSprite* sprite = spriteOnBody("assets/Gate.png", b2_staticBody, ShapeKind::Box, P(o.x, o.y), false, true,
+                                          tiledString(o, "shader", "default"));
+    new BossTransition(sprite);
 }
 
 void Map::createLauncher(const TiledObject& o)
 {
-    // Hook (Launcher): name ("LanceurInconnu" when none) picks the image and
-    // direction ("Lanceur1" "assets/Launcher/0R.png" +1, "Lanceur2" "assets/Launcher/0.png" -1);
-    // w, h default 128; centre ((x + w / 2) / 64, -(y - h / 2) / 64); static sensor box
-    // at centre - (1, 1); Launcher (sprite, centre, size, name, direction).
-    (void)o;
+    const std::string name = o.name.empty() ? std::string(ShapeTags::LanceurInconnu) : o.name;
+    std::string texture;
+    int direction = 0;
+    if (name == ShapeTags::Lanceur1) {
+        texture = "assets/Launcher/0R.png";
+        direction = 1;
+    } else if (name == ShapeTags::Lanceur2) {
+        texture = "assets/Launcher/0.png";
+        direction = -1;
+    }
+    const double w = o.width > 0 ? o.width : kDefaultLauncherSide;
+    const double h = o.height > 0 ? o.height : kDefaultLauncherSide;
+    // The object's point is the bottom-left corner of the image.
+    const b2Vec2 centre = {static_cast<float>((o.x + w / 2) / kPixelsPerMeter),
+                           static_cast<float>(-(o.y - h / 2) / kPixelsPerMeter)};
+    const b2Vec2 size = {static_cast<float>(w / kPixelsPerMeter), static_cast<float>(h / kPixelsPerMeter)};
+    AnimatedSprite* sprite = spriteOnBody(texture, b2_staticBody, ShapeKind::Box,
+                                          {centre.x - 1.0f, centre.y - 1.0f}, true, false, "default");
+    new Launcher(sprite, centre, size, name, direction);
 }
 
 void Map::createEnemy(const TiledObject& o, int index)
@@ -637,16 +685,18 @@ void Map::respawnBossRat()
 
 void Map::spawnBumper(sf::Vector2f position)
 {
-    // Hook (Bumper): "assets/Bumper.png", static box at the position, no
-    // material; Bumper (sprite, position, 30.0).
-    (void)position;
+    const b2Vec2 p = {position.x, position.y};
+    AnimatedSprite* sprite = spriteOnBody("assets/Bumper.png", b2_staticBody, ShapeKind::Box, p, false, false, "");
+    new Bumper(sprite, p, kSpawnedBumperBounce);
 }
 
 void Map::update(float dt)
 {
     // Hook (Boss_Rat): its update while MapTransition::path is map4.
     // Hook (Boss_Owl): its update while the path is airLVL and no level change runs.
-    // Hook (Bumper): each bumper's per-frame step.
+    // A bumper's step deletes nothing, so the list is walked as it is.
+    for (Bumper* bumper : Bumper::instances)
+        bumper->updateFrame();
     // Hook (AmbientEffect): the particles' drift and wrap around the view.
     // Hook (ShaderSurface): "u_time" of each visible surface's material := GameTimer seconds.
     (void)dt;
@@ -700,8 +750,9 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
     drawSlot(BehindMain);
     drawSlot(Branches);
     drawSlot(Plateformes);
-    // Hook (TreeTriggerLV2): "main" is left out while the heroine is inside a tree trigger.
-    drawSlot(Main);
+    // The tree stands in "main": the heroine inside it sees through.
+    if (!TreeTriggerLV2::playerInsideAny())
+        drawSlot(Main);
     // Hook (AmbientEffect): the ambient effect's draw (target, camera).
     // Hook (Companion): its particles, translated by (-64 camX, 64 camY) of the AppContext camera.
     AnimatedSprite::drawAll(target, {camera.x, camera.y}, exclusions);

@@ -13,7 +13,12 @@
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
 #include "app/PhysicsBody.h"
+#include "objects/BossTransition.h"
+#include "objects/Bumper.h"
 #include "objects/Entities.h"
+#include "objects/Launcher.h"
+#include "objects/MovingPlateform.h"
+#include "objects/TreeTriggerLV2.h"
 #include "tests/TestSupport.h"
 
 // The application defines the context; this weak stand-in lets the map tests
@@ -542,6 +547,8 @@ TEST_P(ShippedLevelTest, LoadsWithItsCollisionZonesAndProps)
     for (const PhysicsBody* b : PhysicsBody::instances)
         objectBodies += std::any_of(Entities::instances.begin(), Entities::instances.end(),
                                     [b](const Entities* o) { return o->body == b; });
+    // A launcher's sprite body belongs to the level, not to the launcher.
+    objectBodies += Launcher::instances.size();
     EXPECT_EQ(PhysicsBody::instances.size() - objectBodies, solid + e.props);
     EXPECT_FALSE(Map::getRectsByType("CompagnionPoint").empty());
 

@@ -1,0 +1,63 @@
+#include "objects/MovingPlateform.h"
+
+#include "app/AnimatedSprite.h"
+#include "app/PhysicsBody.h"
+#include "app/ProcessClock.h"
+
+#if __has_include("objects/Player.h")
+#include "objects/Player.h"
+#define GAME_HAS_PLAYER 1
+#endif
+
+#include <algorithm>
+#include <cmath>
+
+std::vector<MovingPlateform*> MovingPlateform::instances;
+
+MovingPlateform::MovingPlateform(AnimatedSprite* sprite, b2Vec2 position, float pointA, float pointB,
+                                 bool horizontal)
+    : Entities(sprite), position(position), pointA(pointA), pointB(pointB), horizontal(horizontal) {
+    body = sprite ? sprite->body : nullptr;
+    if (body) {
+        body->eventsEnabled = true;
+        setShapeTag(body->shapeId, ShapeTags::MovingPlateform);
+        b2Shape_EnableContactEvents(body->shapeId, true);
+        b2Shape_EnableSensorEvents(body->shapeId, true);
+        b2Shape_EnableHitEvents(body->shapeId, true);
+    }
+    instances.push_back(this);
+}
+
+MovingPlateform::~MovingPlateform() {
+    auto it = std::find(instances.begin(), instances.end(), this);
+    if (it != instances.end())
+        instances.erase(it);
+}
+
+void MovingPlateform::update() {
+    previousPosition = position;
+
+    const float t = ProcessClock::seconds();
+    const float s = (std::sin(t) + 1.0f) * 0.5f;
+    const float along = pointA + (pointB - pointA) * s;
+    // The map measures y downward; the physics world measures it upward.
+    const b2Vec2 next = horizontal ? b2Vec2{along, position.y} : b2Vec2{position.x, -along};
+
+#ifdef GAME_HAS_PLAYER
+    // The ground test is asked only once this platform was marked, and it
+    // marks afresh the platform she stands on.
+    if (carryingPlayer) {
+        Player* player = Player::instance();
+        if (player->isGrounded() && player->body && b2Body_IsValid(player->body->bodyId)) {
+            const b2Vec2 p = b2Body_GetPosition(player->body->bodyId);
+            b2Body_SetTransform(player->body->bodyId,
+                                {p.x + (next.x - previousPosition.x), p.y + (next.y - previousPosition.y)},
+                                b2MakeRot(0.0f));
+        }
+    }
+#endif
+
+    position = next;
+    if (body && b2Body_IsValid(body->bodyId))
+        b2Body_SetTransform(body->bodyId, next, b2MakeRot(0.0f));
+}
