@@ -261,6 +261,11 @@ void setKeyStateSource(std::function<bool(int)> source)
     keySource() = std::move(source);
 }
 
+bool isKeyHeld(int key)
+{
+    return keyHeld(key);
+}
+
 PadState normalizePadState(const PadState& raw)
 {
     PadState pad = raw;

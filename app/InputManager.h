@@ -95,6 +95,9 @@ PadState currentPadState();
 // Where held keys come from: sf::Keyboard by default. Lets a test hold keys
 // without a real keyboard; an empty function restores the default.
 void setKeyStateSource(std::function<bool(int key)> source);
+// Whether the keyboard key (an sf::Keyboard::Key value) is held, read through
+// the key source above; -1 and unknown codes are never held.
+bool isKeyHeld(int key);
 
 // The input mapping. The object carries no data: its constructor reads
 // "controls.json" (or writes the defaults when the file is missing) and every

@@ -1,0 +1,87 @@
+#include "objects/HitBox.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/AnimatedSprite.h"
+#include "app/PhysicsBody.h"
+#include "app/SoundManager.h"
+#include "level/Game.h"
+#include "objects/Player.h"
+
+std::vector<HitBox*> HitBox::instances;
+
+HitBox::HitBox(PhysicsBody* box, const std::string& tag) : Entities("assets/crate.png") {
+    // A hit box is invisible: the base's sprite goes at once.
+    if (sprite)
+        sprite->destroy();
+    sprite = nullptr;
+    body = box;
+    if (body) {
+        setShapeTag(body->shapeId, tag);
+        b2Shape_EnableContactEvents(body->shapeId, true);
+        b2Shape_EnableSensorEvents(body->shapeId, true);
+        b2Shape_EnableHitEvents(body->shapeId, true);
+        body->eventsEnabled = true;
+    }
+    instances.push_back(this);
+}
+
+HitBox::~HitBox() {
+    instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
+    // Boxes come and go with every swing: their tag text goes with them.
+    if (body && b2Shape_IsValid(body->shapeId)) {
+        delete getShapeTag(body->shapeId);
+        b2Shape_SetUserData(body->shapeId, nullptr);
+    }
+}
+
+bool HitBox::isListed(const HitBox* box) {
+    return std::find(instances.begin(), instances.end(), box) != instances.end();
+}
+
+void HitBox::update() {
+    if (sensorEndPending) {
+        sensorEndPending = false;
+        sensorEndOther = nullptr;
+    }
+    if (contactBeginPending) {
+        contactBeginPending = false;
+        contactBeginOther = nullptr;
+    }
+    if (contactEndPending) {
+        contactEndPending = false;
+        contactEndOther = nullptr;
+    }
+    if (sensorBeginPending)
+        resolveParry(sensorBeginOther);
+}
+
+void HitBox::resolveParry(PhysicsBody* partner) {
+    sensorBeginPending = false;
+    sensorBeginOther = nullptr;
+    if (parryHappened)
+        return;
+    if (!PhysicsBody::isListed(partner) || !body)
+        return;
+    const ShapeTag* own = getShapeTag(body->shapeId);
+    const ShapeTag* other = getShapeTag(partner->shapeId);
+    if (!own || !other)
+        return;
+    const bool parryPair = (*own == ShapeTags::EnemyAttack && *other == ShapeTags::PlayerParry) ||
+                           (*own == ShapeTags::PlayerParry && *other == ShapeTags::EnemyAttack);
+    if (!parryPair)
+        return;
+
+    Player* player = Player::instance();
+    if (player->parrying) {
+        std::cout << "Parry successful!" << std::endl;
+        player->deflectedHit = true;
+        SoundManager::play("ParryDid", "", true);
+    }
+    // Hook (Boss_Rat): when Boss_Rat::current exists and isPlayerInRange(player):
+    // print "[Boss_Rat] SetIDLEState called\n", EnterState(RatState::Dash_Backward),
+    // then remove every box of Boss_Rat::meleeHitBoxes from that list and delete it
+    // (this box may be one of them: touch no member after that).
+    parryHappened = true;
+}
