@@ -26,6 +26,7 @@
 #include "objects/Launcher.h"
 #include "objects/LifeDropper.h"
 #include "objects/MovingPlateform.h"
+#include "objects/Player.h"
 #include "objects/StaticEnemy.h"
 #include "objects/TreeTriggerLV2.h"
 
@@ -261,22 +262,46 @@ void Map::createObjects()
 
 void Map::placePlayer(const TiledObject& spawn)
 {
-    // Hook (Player): a new game or a level change (Player::exitReached) puts
-    // the heroine on the spawn point, Player::setPosition(P(x, y)); a continued
-    // save puts her where the save says (restorePlayerFromSave); then, either
-    // way, a backup puts her where the backup says (restorePlayerFromBackup).
-    (void)spawn;
+    SaveManager& saves = SaveManager::instance();
+    if (!saves.saveExists || Player::instance()->exitReached)
+        Player::setPosition(b2Vec2{static_cast<float>(spawn.x) / 64.0f, -static_cast<float>(spawn.y) / 64.0f});
+    else
+        restorePlayerFromSave();
+    if (saves.hasBackup())
+        restorePlayerFromBackup();
 }
+
+namespace {
+// Moves the heroine to entities.player.pos of a save or backup file; a file
+// that cannot be used, or a position that is not two numbers, keeps her where
+// she is.
+void restorePlayerPosition(const std::string& fileName)
+{
+    Json::Value root;
+    if (!SaveManager::readSaveFile(fileName, root))
+        return;
+    // Each level is checked before it is indexed: the JSON library throws on
+    // a member read from a value that is not an object.
+    static const Json::Value none;
+    const Json::Value& entities = root.isMember("entities") ? root["entities"] : none;
+    const Json::Value& player = entities.isObject() && entities.isMember("player") ? entities["player"] : none;
+    const Json::Value& pos = player.isObject() && player.isMember("pos") ? player["pos"] : none;
+    if (!pos.isObject() || !pos["x"].isNumeric() || !pos["y"].isNumeric()) {
+        std::cerr << fileName << ": entities.player.pos is not two numbers; the heroine keeps her place." << std::endl;
+        return;
+    }
+    Player::setPosition(b2Vec2{pos["x"].asFloat(), pos["y"].asFloat()});
+}
+} // namespace
 
 void Map::restorePlayerFromSave()
 {
-    // Hook (Player): move the heroine's body to entities.player.pos of
-    // "saveFile.json" (a position that is not two numbers keeps her where she is).
+    restorePlayerPosition("saveFile.json");
 }
 
 void Map::restorePlayerFromBackup()
 {
-    // Hook (Player): the same from "backupFile.json".
+    restorePlayerPosition("backupFile.json");
 }
 
 void Map::restoreObjects(const std::string& fileName)
@@ -879,8 +904,13 @@ void Map::drawCompanionPoint(sf::RenderTarget& target, sf::Vector2f camera, cons
 
 Teleporter* findNearestTeleporter()
 {
-    // Hook (Player): the heroine's body position; (0, 0) until she exists.
-    const sf::Vector2f p(0.0f, 0.0f);
+    // The heroine's body position; (0, 0) until she exists.
+    sf::Vector2f p(0.0f, 0.0f);
+    const Player* player = Player::existing();
+    if (player && player->body && b2Body_IsValid(player->body->bodyId)) {
+        const b2Vec2 at = b2Body_GetPosition(player->body->bodyId);
+        p = sf::Vector2f(at.x, at.y);
+    }
     Teleporter* best = nullptr;
     float bestDistance = FLT_MAX;
     for (Teleporter* t : Map::teleporters) {
