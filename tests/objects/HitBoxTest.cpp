@@ -1,6 +1,5 @@
 #include "objects/HitBox.h"
 
-#include "level/Game.h"
 #include "tests/objects/PlayerFixture.h"
 
 namespace {
