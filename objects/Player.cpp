@@ -15,6 +15,7 @@
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
 #include "objects/HitBox.h"
+#include "objects/LifeDrop.h"
 #include "objects/Projectil.h"
 
 float groundRayLength = 0.2f;
@@ -861,9 +862,15 @@ void Player::onSensorBegin(PhysicsBody* partner) {
             life += 1;
             std::cout << "Player healed" << std::endl;
         }
-        // Hook (LifeDrop): the pickup of LifeDrop::instances whose shape is the
-        // partner's shape: play "life_point_pickup" (no extension, one-shot),
-        // remove it from LifeDrop::instances and delete it.
+        // A pickup is used up also at full life.
+        for (LifeDrop* drop : LifeDrop::instances) {
+            if (drop->body && B2_ID_EQUALS(drop->body->shapeId, partner->shapeId)) {
+                SoundManager::play("life_point_pickup", "", true);
+                // Its destructor leaves LifeDrop::instances.
+                delete drop;
+                break;
+            }
+        }
     }
     deflectedHit = false;
 }

@@ -6,6 +6,7 @@
 #include "app/State.h"
 #include "level/SaveManager.h"
 #include "objects/HitBox.h"
+#include "objects/LifeDrop.h"
 #include "objects/Projectil.h"
 #include "tests/objects/PlayerFixture.h"
 
@@ -149,12 +150,19 @@ TEST_F(PlayerCombat, HealingStopsAtFiveAndThePickupIsUsedAnyway) {
     for (const int start : {3, 4, 5}) {
         Player* p = Player::instance();
         p->life = start;
-        PhysicsBody* pickup = tagged("life_drop");
-        p->onSensorBegin(pickup);
+        AnimatedSprite* look = new AnimatedSprite("assets/lifeDrop.png", false, "");
+        look->body = tagged("life_drop");
+        new LifeDrop(look, {30.0f, 30.0f});
+        p->onSensorBegin(look->body);
         EXPECT_EQ(p->life, std::min(start + 1, 5)) << start;
-        pickup->destroy();
+        EXPECT_TRUE(LifeDrop::instances.empty()) << start;
         delete p;
     }
+    // A pickup that is not listed still heals.
+    Player* p = Player::instance();
+    p->life = 2;
+    p->onSensorBegin(tagged("life_drop"));
+    EXPECT_EQ(p->life, 3);
 }
 
 TEST_F(PlayerCombat, ArrowsHurtHerUnlessTheyAreHerOwn) {
