@@ -42,10 +42,18 @@ extern sf::Font* appFont;
 // A 1920x1080 window titled "Moonspire" with the given SFML style; the
 // frame-rate limit is taken modulo 65536, 0 meaning no limit.
 sf::RenderWindow* createWindow(int framerate, bool vsync, sf::Uint32 style);
+// Centres a window that is not full screen on the desktop. SFML 2.5 places
+// new windows with the desktop's width in the vertical formula, which pushes
+// a 1920x1080 window 420 pixels down a 1920x1080 desktop; call this after
+// every creation of the window.
+void centreWindow(sf::RenderWindow& window, sf::Uint32 style);
 
 // The viewport that shows the 16:9 game view as large as a w x h window
 // allows, with black bars on the two other sides.
 sf::FloatRect letterboxViewport(unsigned width, unsigned height);
+// Puts that viewport on the context's view and applies the view to the
+// window; a zero side (a minimised window) keeps the last viewport.
+void applyLetterbox(sf::RenderWindow& window, unsigned width, unsigned height);
 
 // 64 pixels make one metre.
 b2Vec2 pixelsToMeters(b2Vec2 pixels);

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "app/FadeOverlay.h"
-#include "app/FrameServices.h"
+#include "app/SoundManager.h"
 
 State* currentScreen = nullptr;
 ScreenId currentScreenId = ScreenId::Splash;
@@ -15,7 +15,7 @@ State::~State() = default;
 
 void State::playNavigationSound()
 {
-    playSound("navigationClick", "", true);
+    SoundManager::play("navigationClick", "", true);
 }
 
 void requestScreenChange(ScreenId target, std::int32_t argument)

@@ -1,4 +1,70 @@
+#include <cstdlib>
+#include <iostream>
+
+#include <unistd.h>
+
+#include "app/AppContext.h"
+#include "app/Application.h"
+#include "app/InputManager.h"
+#include "app/MaterialManager.h"
+#include "app/ShaderManager.h"
+#include "app/SoundManager.h"
+#include "app/State.h"
+
 int main()
 {
+    // The input mapping and the audio probe come first, before anything
+    // reads input or plays a sound; neither prints anything.
+    inputManager = new InputManager();
+    audioDeviceOk = SoundManager::probeAudioDevice();
+
+    SoundManager::loadAll();
+    appContext = new AppContext();
+    // The owl boss and the dialog box draw from the C generator.
+    std::srand(static_cast<unsigned>(getpid()));
+    application.init();
+
+    currentScreenId = ScreenId::Splash;
+    createScreen();
+
+    MaterialManager::loadAll();
+    if (!allShadersLoaded) {
+        std::cout << "Some shaders failed to load." << std::endl;
+        ShaderManager::unloadAll();
+        MaterialManager::clear();
+        return 1;
+    }
+    std::cout << "All shaders loaded successfully." << std::endl;
+
+    if (!appContext->window)
+        return 1;
+
+    sf::RenderWindow& window = *appContext->window;
+    while (window.isOpen()) {
+        application.processEvents(window);
+        application.update();
+        application.render(window, *application.sceneTexture);
+    }
+
+    delete inputManager;
+    inputManager = nullptr;
+    delete application.frameClock;
+    application.frameClock = nullptr;
+    delete application.sceneTexture;
+    application.sceneTexture = nullptr;
+    // Screens must not reach for the window from their destructors.
+    delete appContext->window;
+    appContext->window = nullptr;
+    delete currentScreen;
+    currentScreen = nullptr;
+    b2DestroyWorld(*appContext->worldId);
+    delete appContext->worldId;
+    delete appContext;
+    appContext = nullptr;
+    delete appFont;
+    appFont = nullptr;
+    ShaderManager::unloadAll();
+    MaterialManager::clear();
+    SoundManager::unloadAll();
     return 0;
 }

@@ -36,8 +36,20 @@ ScratchDir::~ScratchDir()
     fs::remove_all(path_, ec);
 }
 
+void ScratchDir::useOwnAssets() const
+{
+    std::error_code ec;
+    const fs::path root(path_);
+    fs::remove(root / "assets", ec);
+    fs::remove(root / "Assets", ec);
+    fs::create_directory(root / "assets", ec);
+    fs::create_directory_symlink("assets", root / "Assets", ec);
+}
+
 void ScratchDir::write(const std::string& name, const std::string& contents) const
 {
+    std::error_code ec;
+    fs::create_directories((fs::path(path_) / name).parent_path(), ec);
     std::ofstream out(fs::path(path_) / name, std::ios::binary | std::ios::trunc);
     out << contents;
 }
@@ -57,6 +69,8 @@ bool ScratchDir::exists(const std::string& name) const
 
 namespace {
 
+sf::Context* sharedContext = nullptr;
+
 // SFML opens and closes an X connection around every texture load and key
 // poll when nothing else holds one; under a busy shared test server that
 // churn sometimes fails to connect. One context per test process keeps a
@@ -65,19 +79,25 @@ class DisplayConnection : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // A case that runs on an X server of its own connects there itself.
+        const std::string filter = ::testing::GTEST_FLAG(filter);
+        if (filter.find("OnOwnDisplay.") != std::string::npos)
+            return;
         if (std::getenv("DISPLAY"))
-            context_ = new sf::Context();
+            sharedContext = new sf::Context();
     }
     void TearDown() override
     {
-        delete context_;
-        context_ = nullptr;
+        delete sharedContext;
+        sharedContext = nullptr;
     }
-
-private:
-    sf::Context* context_ = nullptr;
 };
 
 const bool displayConnectionRegistered = (::testing::AddGlobalTestEnvironment(new DisplayConnection), true);
 
 } // namespace
+
+bool sharedDisplayHeld()
+{
+    return sharedContext != nullptr;
+}

@@ -14,7 +14,10 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::string& path() const { return path_; }
-    // Writes a file relative to the scratch folder.
+    // Gives the folder an assets/ of its own (Assets/ links to it) in place
+    // of the game's real one, for tests that need a fixture asset set.
+    void useOwnAssets() const;
+    // Writes a file relative to the scratch folder, making its folders.
     void write(const std::string& name, const std::string& contents) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
@@ -25,3 +28,9 @@ private:
 };
 
 std::string sourcePath(const std::string& relative);
+
+// True when the test process holds its connection to the shared test
+// display (every case but those of a suite named "...OnOwnDisplay", which
+// point DISPLAY at a VirtualDisplay before SFML connects; such a case skips
+// itself when run in one process together with others).
+bool sharedDisplayHeld();

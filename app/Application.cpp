@@ -1,0 +1,303 @@
+#include "app/Application.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <SFML/Audio/Listener.hpp>
+#include <SFML/Graphics/Shader.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+
+#include "app/AppContext.h"
+#include "app/FadeOverlay.h"
+#include "app/InputManager.h"
+#include "app/JsonFile.h"
+#include "app/MaterialManager.h"
+#include "app/PhysicsDebugDraw.h"
+#include "app/ShaderManager.h"
+#include "app/SoundManager.h"
+#include "app/State.h"
+#include "level/GameTimer.h"
+#include "level/MapTransition.h"
+
+Application application;
+AppContext* appContext = nullptr;
+sf::Font* appFont = nullptr;
+
+namespace {
+
+const unsigned kSceneWidth = 1920;
+const unsigned kSceneHeight = 1080;
+const float kMaxFrameTime = 0.2f; // seconds; a stall never makes a larger step
+const float kGameAspect = 16.f / 9.f;
+const float kMetresPerPixel = 1.f / 64.f;
+
+const char* const kConfigFile = "config.json";
+const char* const kAudioFile = "audio.json";
+
+// The window asked for by "config.json", or null when it names no style we
+// know. A file that is missing gets the default window and is written; one
+// that cannot be read gets the default window and is left as it is.
+sf::RenderWindow* windowFromConfig()
+{
+    Json::Value root;
+    const JsonLoad load = loadJsonFile(kConfigFile, root);
+    if (load != JsonLoad::Ok) {
+        sf::RenderWindow* window = createWindow(60, true, sf::Style::None);
+        if (load == JsonLoad::Missing) {
+            Json::Value defaults;
+            defaults["vsync"] = true;
+            defaults["framerate"] = 60;
+            defaults["screen"] = "Borderless";
+            writeJsonFile(kConfigFile, defaults);
+        }
+        return window;
+    }
+
+    const char* const accepted = "expected \"Windowed\", \"Borderless\" or \"Fullscreen\"; no window is opened.";
+    if (!root.isMember("screen")) {
+        std::cerr << kConfigFile << ": member \"screen\" is missing; " << accepted << std::endl;
+        return nullptr;
+    }
+    if (!root["screen"].isString()) {
+        std::cerr << kConfigFile << ": member \"screen\" is not a string; " << accepted << std::endl;
+        return nullptr;
+    }
+    const std::string screen = root["screen"].asString();
+    sf::Uint32 style = 0;
+    if (screen == "Windowed") {
+        style = sf::Style::Default;
+    } else if (screen == "Borderless") {
+        style = sf::Style::None;
+    } else if (screen == "Fullscreen") {
+        style = sf::Style::Fullscreen;
+    } else {
+        std::cerr << kConfigFile << ": member \"screen\" is \"" << screen << "\"; " << accepted << std::endl;
+        return nullptr;
+    }
+    const bool vsync = jsonBool(root, "vsync", false, kConfigFile, false);
+    const int framerate = jsonInt(root, "framerate", 0, kConfigFile, false);
+    return createWindow(framerate, vsync, style);
+}
+
+// A missing member reads as 0; a member of the wrong type keeps the volume
+// it would have replaced.
+float volumeMember(const Json::Value& root, const char* key, float current)
+{
+    if (!root.isMember(key))
+        return 0.f;
+    return jsonFloat(root, key, current / 100.f, kAudioFile) * 100.f;
+}
+
+void applyAudioFile()
+{
+    Json::Value root;
+    if (loadJsonFile(kAudioFile, root) != JsonLoad::Ok)
+        return;
+    sf::Listener::setGlobalVolume(volumeMember(root, "global", sf::Listener::getGlobalVolume()));
+    soundVolume = volumeMember(root, "sound", soundVolume);
+    musicVolume = volumeMember(root, "music", musicVolume);
+    SoundManager::applyVolumes();
+}
+
+} // namespace
+
+sf::RenderWindow* createWindow(int framerate, bool vsync, sf::Uint32 style)
+{
+    sf::RenderWindow* window =
+        new sf::RenderWindow(sf::VideoMode(kSceneWidth, kSceneHeight, 32), "Moonspire", style, sf::ContextSettings());
+    window->setFramerateLimit(static_cast<sf::Uint16>(framerate));
+    window->setKeyRepeatEnabled(true);
+    window->setVerticalSyncEnabled(vsync);
+    centreWindow(*window, style);
+    return window;
+}
+
+void centreWindow(sf::RenderWindow& window, sf::Uint32 style)
+{
+    if (style & sf::Style::Fullscreen)
+        return;
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+    const sf::Vector2u size = window.getSize();
+    window.setPosition({(static_cast<int>(desktop.width) - static_cast<int>(size.x)) / 2,
+                        (static_cast<int>(desktop.height) - static_cast<int>(size.y)) / 2});
+}
+
+sf::FloatRect letterboxViewport(unsigned width, unsigned height)
+{
+    const float ratio = static_cast<float>(width) / static_cast<float>(height);
+    if (ratio > kGameAspect) {
+        const float w = kGameAspect / ratio;
+        return sf::FloatRect((1.f - w) * 0.5f, 0.f, w, 1.f);
+    }
+    const float h = ratio / kGameAspect;
+    return sf::FloatRect(0.f, (1.f - h) * 0.5f, 1.f, h);
+}
+
+void applyLetterbox(sf::RenderWindow& window, unsigned width, unsigned height)
+{
+    // Dividing by a zero height would put NaN into the viewport.
+    if (width == 0 || height == 0)
+        return;
+    appContext->view.setViewport(letterboxViewport(width, height));
+    window.setView(appContext->view);
+}
+
+b2Vec2 pixelsToMeters(b2Vec2 pixels)
+{
+    return {pixels.x * kMetresPerPixel, pixels.y * kMetresPerPixel};
+}
+
+sf::Vector2f pixelsToMeters(sf::Vector2f pixels)
+{
+    return pixels * kMetresPerPixel;
+}
+
+sf::Texture& loadTexture(sf::Texture& storage, const std::string& path)
+{
+    storage.loadFromFile(path);
+    return storage;
+}
+
+void Application::init()
+{
+    frameClock = new sf::Clock();
+
+    appContext->window = windowFromConfig();
+    applyAudioFile();
+
+    appContext->view.setSize(static_cast<float>(kSceneWidth), static_cast<float>(kSceneHeight));
+    appContext->view.setCenter(kSceneWidth * 0.5f, kSceneHeight * 0.5f);
+    if (appContext->window) {
+        // The system may not give the full 1920x1080 and need not say so
+        // with a resize event.
+        appContext->window->setView(appContext->view);
+        const sf::Vector2u size = appContext->window->getSize();
+        applyLetterbox(*appContext->window, size.x, size.y);
+    }
+
+    // The overlay is drawn into the scene, so it covers the scene, whatever
+    // size the window ended up with.
+    const bool fresh = fadeOverlay == nullptr;
+    FadeOverlay& overlay = FadeOverlay::instance();
+    if (fresh) {
+        overlay.phase = FadePhase::None;
+        overlay.elapsed = 0.f;
+        overlay.duration = 1.f;
+    }
+    overlay.rectangle.setSize({static_cast<float>(kSceneWidth), static_cast<float>(kSceneHeight)});
+    overlay.rectangle.setFillColor(sf::Color(0, 0, 0, 0));
+
+    b2WorldDef worldDef = b2DefaultWorldDef();
+    worldDef.gravity = {0.f, -10.f};
+    appContext->worldId = new b2WorldId(b2CreateWorld(&worldDef));
+
+    sceneTexture = new sf::RenderTexture();
+    sceneTexture->create(kSceneWidth, kSceneHeight);
+
+    b2World_EnableSleeping(*appContext->worldId, false);
+
+    b2DebugDraw& draw = appContext->debugDraw;
+    draw = b2DefaultDebugDraw();
+    setPhysicsDebugDrawCallbacks(draw);
+    draw.drawShapes = true;
+    draw.drawJoints = true;
+    draw.drawMass = true;
+    draw.context = appContext;
+
+    appFont = new sf::Font();
+    appFont->loadFromFile("Assets/Font.ttf");
+}
+
+void Application::processEvents(sf::RenderWindow& window)
+{
+    sf::Event event;
+    while (window.pollEvent(event)) {
+        if (event.type == sf::Event::Closed) {
+            window.close();
+            continue;
+        }
+        if (event.type == sf::Event::Resized) {
+            applyLetterbox(window, event.size.width, event.size.height);
+            continue;
+        }
+        if (screenChangePending || !currentScreen)
+            continue;
+        switch (event.type) {
+        case sf::Event::KeyPressed:
+            currentScreen->keyPressed(event.key, window);
+            break;
+        case sf::Event::KeyReleased:
+            currentScreen->keyReleased(event.key, window);
+            break;
+        case sf::Event::MouseButtonPressed:
+            currentScreen->mouseButtonPressed(event.mouseButton, window);
+            break;
+        case sf::Event::MouseButtonReleased:
+            currentScreen->mouseButtonReleased(event.mouseButton, window);
+            break;
+        case sf::Event::MouseMoved:
+            currentScreen->mouseMoved(event.mouseMove, window);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Application::update()
+{
+    advance(std::min(kMaxFrameTime, frameClock->restart().asSeconds()));
+}
+
+void Application::advance(float dt)
+{
+    FadeOverlay& overlay = FadeOverlay::instance();
+    overlay.step(dt);
+    MapTransition::instance().update();
+    GameTimer& timer = GameTimer::instance();
+    if (timer.running)
+        timer.seconds += dt;
+    for (auto& entry : MaterialManager::materials()) {
+        entry.second->floats["u_time"] = timer.seconds;
+        entry.second->applyUniforms();
+    }
+    InputManager::updateDebugToggles();
+    if (currentScreen)
+        currentScreen->update(dt);
+    if (screenChangePending && overlay.phase == FadePhase::Black)
+        switchScreen();
+}
+
+void Application::render(sf::RenderWindow& window, sf::RenderTexture& scene)
+{
+    scene.clear(sf::Color::Black);
+    if (currentScreen)
+        currentScreen->draw(scene);
+
+    // The fade is part of the scene that goes through the post pass, so it is
+    // drawn before the scene is finished, in scene pixels whatever view the
+    // screen left on it.
+    const FadeOverlay& overlay = FadeOverlay::instance();
+    if (overlay.phase != FadePhase::None) {
+        const sf::View screenView = scene.getView();
+        scene.setView(scene.getDefaultView());
+        scene.draw(overlay.rectangle);
+        scene.setView(screenView);
+    }
+    scene.display();
+
+    window.clear(sf::Color::Black);
+    sf::Sprite frame(scene.getTexture());
+    sf::Shader* post = ShaderManager::get("default.shader");
+    if (post) {
+        post->setUniform("texture", sf::Shader::CurrentTexture);
+        // A boss's death fade tints the shared default material; the whole
+        // frame must not fade with it.
+        post->setUniform("u_color", sf::Glsl::Vec4(1.f, 1.f, 1.f, 1.f));
+    }
+    window.draw(frame, post);
+
+    if (DebugToggles::showHitbox)
+        b2World_Draw(*appContext->worldId, &appContext->debugDraw);
+    window.display();
+}

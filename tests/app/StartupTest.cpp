@@ -1,0 +1,115 @@
+// The real game binary started in a scratch folder: what it opens, prints,
+// writes and with which status it ends.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/TestSupport.h"
+#include "tests/e2e/GameProcess.h"
+
+namespace {
+
+const char* const kDefaultConfig = "{\n\t\"framerate\" : 60,\n\t\"screen\" : \"Borderless\",\n\t\"vsync\" : true\n}";
+
+std::string sourceFile(const std::string& relative)
+{
+    std::ifstream in(sourcePath(relative), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(Startup, WithoutConfigOpensTheDefaultWindowWritesTheFileAndEndsWithZero)
+{
+    ScratchDir dir;
+    GameProcess game;
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    // Start-up is done (window placed, file written) once the shaders are in.
+    ASSERT_TRUE(game.waitForOutput("All shaders loaded successfully.\n", 20.0)) << game.output();
+    const std::string geometry = game.display().capture("xdotool getwindowgeometry " + game.window());
+    EXPECT_NE(geometry.find("1920x1080"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << "centred on the 1920x1080 desktop: " << geometry;
+    EXPECT_EQ(dir.read("config.json"), kDefaultConfig);
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+}
+
+TEST(Startup, AScreenStyleItDoesNotKnowEndsWithOneAfterTheShaderLines)
+{
+    const struct { const char* config; const char* says; } cases[] = {
+        {"{\"screen\": \"windowed\", \"vsync\": true, \"framerate\": 60}", "\"windowed\""},
+        {"{\"vsync\": true, \"framerate\": 60}", "missing"},
+        {"{\"screen\": 3}", "not a string"},
+        {"{\"screen\": [\"Windowed\"]}", "not a string"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        dir.write("config.json", c.config);
+        GameProcess game;
+        ASSERT_TRUE(game.start());
+        EXPECT_EQ(game.waitForExit(20.0), 1) << c.config;
+        EXPECT_NE(game.output().find("All shaders loaded successfully.\n"), std::string::npos) << c.config;
+        const std::string err = game.errors();
+        EXPECT_NE(err.find("config.json: member \"screen\""), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_NE(err.find("\"Windowed\", \"Borderless\" or \"Fullscreen\""), std::string::npos) << err;
+        EXPECT_EQ(dir.read("config.json"), c.config) << "the user's file stays as it was";
+    }
+}
+
+TEST(Startup, AnUnreadableConfigRunsWithTheDefaultsAndIsLeftAlone)
+{
+    for (const char* broken : {"{\"screen\": \"Windowed\", \"vsync\": tr", ""}) {
+        ScratchDir dir;
+        dir.write("config.json", broken);
+        GameProcess game;
+        ASSERT_TRUE(game.start());
+        ASSERT_TRUE(game.waitForWindow()) << game.errors();
+        EXPECT_EQ(game.stop(), 0);
+        EXPECT_NE(game.errors().find("config.json"), std::string::npos) << game.errors();
+        EXPECT_EQ(dir.read("config.json"), broken);
+    }
+}
+
+TEST(Startup, WrongTypedWindowSettingsAreReportedAndTheWindowStillOpens)
+{
+    ScratchDir dir;
+    dir.write("config.json", "{\"screen\": \"Windowed\", \"vsync\": \"yes\", \"framerate\": \"sixty\"}");
+    GameProcess game;
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    EXPECT_EQ(game.stop(), 0);
+    const std::string err = game.errors();
+    EXPECT_NE(err.find("config.json: member \"vsync\""), std::string::npos) << err;
+    EXPECT_NE(err.find("config.json: member \"framerate\""), std::string::npos) << err;
+}
+
+TEST(Startup, ShaderFailuresEndWithOne)
+{
+    const std::string good = sourceFile("assets/shaders/default.shader");
+    const struct { const char* name; bool withFolder; const char* shader; const char* err; } cases[] = {
+        {"no shader folder", false, nullptr, "Info: Aucun fichier .shader trouvé dans assets/shaders/"},
+        {"empty folder", true, nullptr, "Info: Aucun fichier .shader trouvé dans assets/shaders/"},
+        {"broken shader", true, "void main() { this is not GLSL }",
+         "Error: Unable to load shader assets/shaders/broken.shader"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        dir.useOwnAssets();
+        if (c.withFolder)
+            dir.write("assets/shaders/default.shader", good);
+        if (c.shader)
+            dir.write("assets/shaders/broken.shader", c.shader);
+        else if (c.withFolder)
+            std::remove((dir.path() + "/assets/shaders/default.shader").c_str());
+        GameProcess game;
+        ASSERT_TRUE(game.start());
+        EXPECT_EQ(game.waitForExit(20.0), 1) << c.name;
+        EXPECT_NE(game.output().find("Some shaders failed to load.\n"), std::string::npos) << c.name << game.output();
+        EXPECT_EQ(game.output().find("All shaders loaded successfully."), std::string::npos) << c.name;
+        EXPECT_NE(game.errors().find(c.err), std::string::npos) << c.name << ": " << game.errors();
+    }
+}
