@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <SFML/Window/Context.hpp>
+
 #include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/InputManager.h"
@@ -13,6 +15,11 @@
 
 int main()
 {
+    // One connection to the display for the whole run. Without it SFML opens
+    // and closes one per query until the window exists, and an X server may
+    // drop a connection opened right after another closed (SFML then aborts).
+    sf::Context displayConnection;
+
     // The input mapping and the audio probe come first, before anything
     // reads input or plays a sound; neither prints anything.
     inputManager = new InputManager();

@@ -118,23 +118,38 @@ void VirtualDisplay::useInThisProcess()
 
 int VirtualDisplay::run(const std::string& command) const
 {
+    // Xvfb now and then drops a connection opened right after another one
+    // closed; the tools then fail before doing anything, so a retry is safe.
     const std::string full = "DISPLAY=" + name_ + " " + command;
-    const int status = std::system(full.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    int code = -1;
+    for (int attempt = 0; attempt < 4 && code != 0; ++attempt) {
+        if (attempt > 0)
+            pause(30);
+        const int status = std::system(full.c_str());
+        code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return code;
 }
 
 std::string VirtualDisplay::capture(const std::string& command) const
 {
     const std::string full = "DISPLAY=" + name_ + " " + command;
     std::string result;
-    FILE* pipe = popen(full.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[256];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.append(buffer, n);
-    pclose(pipe);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (attempt > 0)
+            pause(30);
+        result.clear();
+        FILE* pipe = popen(full.c_str(), "r");
+        if (!pipe)
+            continue;
+        char buffer[256];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.append(buffer, n);
+        const int status = pclose(pipe);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            break;
+    }
     return result;
 }
 
@@ -153,17 +168,54 @@ bool VirtualDisplay::keyUp(const std::string& window, const std::string& keysym)
     return run("xdotool windowfocus --sync " + window + " keyup --window " + window + " " + keysym) == 0;
 }
 
+namespace {
+
+// Depth-first search of the window tree for a window with this exact title.
+Window findWindow(Display* x, Window from, const std::string& title)
+{
+    char* name = nullptr;
+    if (XFetchName(x, from, &name) && name) {
+        const bool match = title == name;
+        XFree(name);
+        if (match)
+            return from;
+    }
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, from, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = findWindow(x, children[i], title);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
 std::string VirtualDisplay::waitForWindow(const std::string& title, double timeoutSeconds) const
 {
+    // One connection for the whole wait: a burst of short connections while
+    // the game connects is what makes Xvfb drop one.
     const Clock::time_point start = Clock::now();
+    Display* x = nullptr;
+    while (!x && secondsSince(start) < timeoutSeconds) {
+        x = XOpenDisplay(name_.c_str());
+        if (!x)
+            pause(50);
+    }
+    if (!x)
+        return "";
+    Window found = 0;
     do {
-        std::string found = capture("xdotool search --name '^" + title + "$' 2>/dev/null");
-        const size_t end = found.find('\n');
-        if (end != std::string::npos && end > 0)
-            return found.substr(0, end);
-        pause(50);
-    } while (secondsSince(start) < timeoutSeconds);
-    return "";
+        found = findWindow(x, DefaultRootWindow(x), title);
+        if (!found)
+            pause(50);
+    } while (!found && secondsSince(start) < timeoutSeconds);
+    XCloseDisplay(x);
+    return found ? std::to_string(found) : "";
 }
 
 bool VirtualDisplay::requestClose(const std::string& window) const

@@ -24,8 +24,10 @@ public:
     void useInThisProcess();
 
     // Runs a shell command with DISPLAY set to this server; its exit status.
+    // A failing command is tried up to four times: Xvfb now and then drops
+    // a connection opened right after another one closed.
     int run(const std::string& command) const;
-    // Same, returning what the command printed on stdout.
+    // Same, returning what the (last) run printed on stdout.
     std::string capture(const std::string& command) const;
 
     // xdotool: focus the window and send real key events (XTEST), so both
