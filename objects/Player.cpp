@@ -11,11 +11,13 @@
 #include "app/Random.h"
 #include "app/SoundManager.h"
 #include "app/State.h"
+#include "level/Light.h"
 #include "level/Map.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
 #include "objects/HitBox.h"
 #include "objects/LifeDrop.h"
+#include "objects/MovingPlateform.h"
 #include "objects/Projectil.h"
 
 float groundRayLength = 0.2f;
@@ -45,6 +47,8 @@ constexpr float kArrowLifetime = 2.0f;       // seconds
 constexpr float kWalkStepFrames = 4.0f;      // walk frames between footsteps
 constexpr float kRunStepFrames = 3.5f;       // run frames between footsteps
 constexpr int kMaxLife = 5;
+constexpr float kLightRadius = 750.0f;  // pixels
+constexpr int kLightRays = 64;
 constexpr const char* kFirstLevel = "assets/map/map4.json";
 constexpr const char* kArrowTexture = "assets/Enemies/0/projectil.png";
 const sf::Vector2f kBodySizeDivisor = {4.0f, 1.0f};
@@ -170,13 +174,16 @@ Player::Player() : Entities(new AnimatedSprite("assets/Oriel/FALL_ORIEL-Sheet.pn
     setShapeTag(triggerBody->shapeId, ShapeTags::PlayerTrigger);
     b2Body_SetUserData(triggerBody->bodyId, new ShapeTag(ShapeTags::PlayerTrigger));
 
-    // Hook (Light): light = new Light(); colour (255, 255, 255, 255), radius
-    // 750 px, intensity 1.0, 64 rays (updateLight moves it, ~Player deletes it).
+    light = new Light();
+    light->setColor(sf::Color(255, 255, 255, 255));
+    light->setRadius(kLightRadius);
+    light->setIntensity(1.0f);
+    light->setRayCount(kLightRays);
     singleton = this;
 }
 
 Player::~Player() {
-    // Hook (Light): delete light (it leaves Light::instances).
+    delete light;
     light = nullptr;
     if (singleton == this)
         singleton = nullptr;
@@ -447,8 +454,10 @@ void Player::updateLight() {
         DebugToggles::disableLight = true;
         return;
     }
-    // Hook (Light): light->setPosition(toPixels(bodyPosition())), which marks
-    // it dirty only when the position changes.
+    if (light) {
+        const sf::Vector2f at = toPixels(bodyPosition());
+        light->setPosition(at.x, at.y);
+    }
 }
 
 void Player::updateFacing() {
@@ -533,8 +542,8 @@ void Player::jump() {
 }
 
 bool Player::isGrounded() {
-    // Hook (MovingPlateform): for each platform of MovingPlateform::instances,
-    // carryingPlayer := false.
+    for (MovingPlateform* platform : MovingPlateform::instances)
+        platform->carryingPlayer = false;
     b2Vec2 origin = {0.0f, -0.0475f};
     if (body && b2Body_IsValid(body->bodyId)) {
         const b2Vec2 p = b2Body_GetPosition(body->bodyId);
@@ -556,9 +565,16 @@ bool Player::isGrounded() {
     if (*tag == ShapeTags::CollisionBox)
         groundRayLength = spriteScale.y * 0.2f;
     if (*tag == ShapeTags::MovingPlateform) {
-        // Hook (MovingPlateform): PhysicsBody::findByShape(hit.shapeId), then the
-        // platform of MovingPlateform::instances whose body it is; set its
-        // carryingPlayer only when both are found (a map prop may carry this tag).
+        // A map prop may carry this tag without being a platform: only a real
+        // platform is told it carries her.
+        if (const PhysicsBody* hitBody = PhysicsBody::findByShape(hit.shapeId)) {
+            for (MovingPlateform* platform : MovingPlateform::instances) {
+                if (platform->body == hitBody) {
+                    platform->carryingPlayer = true;
+                    break;
+                }
+            }
+        }
     }
     return true;
 }

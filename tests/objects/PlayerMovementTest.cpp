@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/Light.h"
 #include "level/Map.h"
+#include "level/MapTransition.h"
+#include "objects/MovingPlateform.h"
 #include "level/MapRecords.h"
 #include "tests/objects/PlayerFixture.h"
 
@@ -361,4 +364,45 @@ TEST_F(PlayerMovement, KillLineNeedsALoadedMap) {
     frame();
     EXPECT_TRUE(p->dead);
     Map::loaded = nullptr;
+}
+
+TEST_F(PlayerMovement, GroundRayTellsOnlyARealPlatformThatItCarriesHer) {
+    Player* p = makePlayer(0.0f, 10.0f);
+    AnimatedSprite* look = new AnimatedSprite("assets/Platform_Horizontal.png", false, "");
+    look->body = makeGround(-1.0f, 1.0f, 9.95f, "moving_plateform", false, 0.02f);
+    MovingPlateform* platform = new MovingPlateform(look, {0.0f, 9.94f}, 0.0f, 0.0f, true);
+    EXPECT_TRUE(p->isGrounded());
+    EXPECT_TRUE(platform->carryingPlayer);
+    Player::setPosition({20.0f, 10.76f});
+    EXPECT_FALSE(p->isGrounded());
+    EXPECT_FALSE(platform->carryingPlayer);
+    // A prop tagged like a platform is ground, and no platform is told.
+    PhysicsBody* prop = makeGround(19.0f, 21.0f, 9.95f, "moving_plateform", false, 0.02f);
+    EXPECT_TRUE(p->isGrounded());
+    EXPECT_FALSE(platform->carryingPlayer);
+    prop->destroy();
+}
+
+TEST_F(PlayerMovement, HerLightFollowsHerOnTheFirstLevelOnly) {
+    Player* p = makePlayer(2.0f, 3.0f);
+    ASSERT_NE(p->light, nullptr);
+    EXPECT_FLOAT_EQ(p->light->radius, 750.0f);
+    EXPECT_EQ(p->light->rayCount, 64);
+    EXPECT_EQ(p->light->color, sf::Color::White);
+    ASSERT_EQ(Light::instances.size(), 1u);
+    frame();
+    const b2Vec2 at = position();
+    EXPECT_FLOAT_EQ(p->light->position.x, at.x * 64.0f);
+    EXPECT_FLOAT_EQ(p->light->position.y, -at.y * 64.0f);
+    EXPECT_FALSE(DebugToggles::disableLight);
+
+    // On the second level every normal update switches the lighting off again.
+    MapTransition::instance().path = "assets/map/airLVL.json";
+    frame();
+    EXPECT_TRUE(DebugToggles::disableLight);
+    DebugToggles::disableLight = false;
+    frame();
+    EXPECT_TRUE(DebugToggles::disableLight);
+    delete p;
+    EXPECT_TRUE(Light::instances.empty());
 }
