@@ -11,6 +11,7 @@
 #include <SFML/Graphics/VertexArray.hpp>
 
 #include "app/AnimatedSprite.h"
+#include "app/AppContext.h"
 #include "app/InputManager.h"
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
@@ -113,6 +114,12 @@ AnimatedSprite* spriteOnBody(const std::string& texture, b2BodyType type, ShapeK
 constexpr float kSpawnedBumperBounce = 30.0f; // m/s
 constexpr double kDefaultLauncherSide = 128.0; // pixels
 
+// The game view's size; the usual 1920 x 1080 before the application has one.
+sf::Vector2f gameViewSize()
+{
+    return appContext ? appContext->view.getSize() : sf::Vector2f(1920.0f, 1080.0f);
+}
+
 } // namespace
 
 Map::Map() = default;
@@ -159,7 +166,7 @@ bool Map::load(const std::string& path)
     // A backup is applied by one load only.
     if (SaveManager::instance().hasBackup())
         SaveManager::instance().deleteSave("backupFile.json");
-    // Hook (AmbientEffect): loadForLevel with the AppContext view size.
+    ambientEffect.loadForLevel(gameViewSize());
 
     isLoaded = true;
     loaded = this;
@@ -722,7 +729,10 @@ void Map::update(float dt)
     // A bumper's step deletes nothing, so the list is walked as it is.
     for (Bumper* bumper : Bumper::instances)
         bumper->updateFrame();
-    // Hook (AmbientEffect): the particles' drift and wrap around the view.
+    {
+        const b2Vec2 camera = appContext ? appContext->cameraOffset : b2Vec2{0.0f, 0.0f};
+        ambientEffect.update(dt, gameViewSize(), {camera.x, camera.y});
+    }
     // Hook (ShaderSurface): "u_time" of each visible surface's material := GameTimer seconds.
     (void)dt;
 }
@@ -778,7 +788,7 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
     // The tree stands in "main": the heroine inside it sees through.
     if (!TreeTriggerLV2::playerInsideAny())
         drawSlot(Main);
-    // Hook (AmbientEffect): the ambient effect's draw (target, camera).
+    ambientEffect.draw(target, camera);
     // Hook (Companion): its particles, translated by (-64 camX, 64 camY) of the AppContext camera.
     AnimatedSprite::drawAll(target, {camera.x, camera.y}, exclusions);
     drawSlot(Arbre2);

@@ -8,6 +8,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include "level/AmbientEffect.h"
 #include "level/MapRecords.h"
 #include "level/TiledMap.h"
 
@@ -83,7 +84,7 @@ public:
     int tileHeight = 0;
     std::string directory;
     bool isLoaded = false;
-    // ambientEffect (AmbientEffect) joins here when the ambient effect lands.
+    AmbientEffect ambientEffect;
 
     static Map* current;
     static Map* loaded;

@@ -1,0 +1,124 @@
+#include "level/AmbientEffect.h"
+
+#include <gtest/gtest.h>
+
+#include <SFML/Graphics/RenderTexture.hpp>
+
+#include "app/AnimatedSprite.h"
+#include "level/MapTransition.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+const sf::Vector2f kView(1920.0f, 1080.0f);
+
+std::vector<int> countsPerLayer(const AmbientEffect& effect)
+{
+    std::vector<int> counts(static_cast<std::size_t>(effect.layerCount), 0);
+    for (const AmbientParticle& p : effect.particles)
+        ++counts[static_cast<std::size_t>(p.layer)];
+    return counts;
+}
+
+std::vector<AnimatedSprite::TreeArea> oneTree()
+{
+    return {{{10.0f, -10.0f}, {4.0f, 4.0f}, false}};
+}
+
+} // namespace
+
+TEST(AmbientEffect, EachLevelGetsItsLayersOfDustOrLeaves)
+{
+    ScratchDir dir;
+    AmbientEffect effect;
+    MapTransition::instance().path = "assets/map/map4.json";
+    effect.loadForLevel(kView);
+    EXPECT_EQ(countsPerLayer(effect), (std::vector<int>{30, 60, 90, 120, 150}));
+    EXPECT_FLOAT_EQ(effect.particles.back().scale, -0.1f);
+    EXPECT_FLOAT_EQ(effect.particles.front().sprite.getScale().x, 0.5f);
+    EXPECT_NE(effect.particles.front().sprite.getTexture(), nullptr);
+    // Spawned within the band around the view's top-left corner (camera at 0).
+    for (const AmbientParticle& p : effect.particles) {
+        EXPECT_LE(std::abs(p.position.x), (1920.0f + 600.0f) / 2.0f);
+        EXPECT_LE(std::abs(p.position.y), (1080.0f + 600.0f) / 2.0f);
+    }
+
+    MapTransition::instance().path = "assets/map/airLVL.json";
+    effect.loadForLevel(kView);
+    EXPECT_EQ(countsPerLayer(effect), (std::vector<int>{15, 30, 45, 60, 75}));
+    EXPECT_FLOAT_EQ(effect.particles.back().scale, 0.4f);
+
+    // An unknown level keeps the values and leaves the sprites untextured.
+    MapTransition::instance().path = "assets/map/other.json";
+    AmbientEffect fresh;
+    fresh.loadForLevel(kView);
+    EXPECT_EQ(countsPerLayer(fresh), (std::vector<int>{15, 30, 45, 60, 75}));
+    EXPECT_EQ(fresh.particles.front().sprite.getTexture(), nullptr);
+}
+
+TEST(AmbientEffect, ParticlesAreRecycledAroundTheViewForever)
+{
+    ScratchDir dir;
+    MapTransition::instance().path = "assets/map/map4.json";
+    AmbientEffect effect;
+    effect.loadForLevel(kView);
+    const sf::Vector2f camera(30.0f, -20.0f); // metres: view corner at (1920, 1280) px
+    for (int i = 0; i < 600; ++i)
+        effect.update(0.1f, kView, camera);
+    EXPECT_EQ(effect.particles.size(), 450u);
+    for (const AmbientParticle& p : effect.particles) {
+        EXPECT_LE(std::abs(p.position.x - 1920.0f), (1920.0f + 600.0f) / 2.0f + 1.0f);
+        EXPECT_LE(std::abs(p.position.y - 1280.0f), (1080.0f + 600.0f) / 2.0f + 1.0f);
+    }
+}
+
+TEST(AmbientEffect, LeavingTheBandWrapsOrRespawns)
+{
+    MapTransition::instance().path = "assets/map/other.json";
+    AmbientEffect effect;
+    AmbientParticle p;
+    p.scale = -0.1f; // the fifth dust layer drifts upwards
+    p.fallSpeed = -10.0f;
+    p.position = {0.0f, -839.0f};
+    effect.particles = {p};
+    effect.update(1.0f, kView, {0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(effect.particles[0].position.y, -849.0f + 1680.0f); // wrapped to the bottom
+
+    p.fallSpeed = 10.0f;
+    p.scale = 0.5f;
+    p.position = {1200.0f, 839.0f};
+    effect.particles = {p};
+    effect.update(1.0f, kView, {0.0f, 0.0f});
+    const AmbientParticle& renewed = effect.particles[0];
+    EXPECT_LE(renewed.position.y, 0.0f); // renewed in the band above the view
+    EXPECT_GE(renewed.fallSpeed, 25.0f);
+    EXPECT_FLOAT_EQ(renewed.scale, 0.5f);
+    EXPECT_LT(std::abs(renewed.position.x - 1200.0f), 1260.0f + 1.0f);
+}
+
+TEST(AmbientEffect, MotesInATreeAreaAreNotDrawn)
+{
+    ScratchDir dir;
+    MapTransition::instance().path = "assets/map/map4.json";
+    AmbientEffect effect;
+    effect.loadForLevel(kView);
+    AmbientParticle mote = effect.particles.front();
+    mote.sprite.setRotation(0.0f);
+    mote.sprite.setScale(4.0f, 4.0f);
+    mote.position = {640.0f, 640.0f}; // (10, -10) m, inside the tree's area
+    effect.particles = {mote};
+
+    sf::RenderTexture target;
+    target.create(200, 100);
+    // A camera at the mote's own place draws it at the target's centre.
+    auto centrePixel = [&]() {
+        target.clear(sf::Color::Black);
+        effect.draw(target, {10.0f, -10.0f});
+        target.display();
+        return target.getTexture().copyToImage().getPixel(100, 50);
+    };
+    AnimatedSprite::treeAreas = nullptr;
+    EXPECT_NE(centrePixel(), sf::Color::Black);
+    AnimatedSprite::treeAreas = oneTree;
+    EXPECT_EQ(centrePixel(), sf::Color::Black);
+}
