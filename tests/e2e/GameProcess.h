@@ -50,7 +50,17 @@ private:
 
 // The built game binary started in the current working folder (use a
 // ScratchDir) on a VirtualDisplay of its own, with OpenAL's silent driver.
-// Its standard output and error streams are captured.
+// Its standard output and error streams are captured. Typical use:
+//
+//     ScratchDir dir;
+//     GameProcess game;
+//     ASSERT_TRUE(game.start());
+//     ASSERT_TRUE(game.waitForWindow());
+//     ASSERT_TRUE(game.waitForOutput("Menu\n", 15.0));
+//     game.key("Down");                 // xdotool key names
+//     sf::Image shot;
+//     game.screenshot(shot);            // the whole 1920x1080 screen
+//     EXPECT_EQ(game.stop(), 0);        // closes the window like a user
 class GameProcess {
 public:
     GameProcess();
