@@ -66,7 +66,11 @@ T readMember(const Json::Value& obj, const char* key, T def, const std::string& 
 int jsonInt(const Json::Value& obj, const char* key, int def, const std::string& file, bool required)
 {
     return readMember<int>(obj, key, def, file, required, "an integer",
-        [](const Json::Value& v) { return v.isInt() || (v.isDouble() && v.asDouble() >= -2147483648.0 && v.asDouble() <= 2147483647.0); },
+        // 60.0 is an integer; 60.5 is not.
+        [](const Json::Value& v) {
+            return v.isInt() || (v.isDouble() && v.asDouble() >= -2147483648.0 && v.asDouble() <= 2147483647.0
+                                 && v.asDouble() == static_cast<double>(static_cast<int>(v.asDouble())));
+        },
         [](const Json::Value& v) { return v.isInt() ? v.asInt() : static_cast<int>(v.asDouble()); });
 }
 

@@ -36,11 +36,15 @@ TEST(JsonFile, WrongTypedMembersGiveDefaults)
     obj["b"] = 3;
     obj["s"] = 4;
     obj["ok"] = 12;
+    obj["half"] = 60.5;
+    obj["whole"] = 60.0;
     EXPECT_EQ(jsonInt(obj, "i", 5, "x.json"), 5);
     EXPECT_FLOAT_EQ(jsonFloat(obj, "f", 0.5f, "x.json"), 0.5f);
     EXPECT_TRUE(jsonBool(obj, "b", true, "x.json"));
     EXPECT_EQ(jsonString(obj, "s", "d", "x.json"), "d");
     EXPECT_EQ(jsonInt(obj, "ok", 0, "x.json"), 12);
+    EXPECT_EQ(jsonInt(obj, "half", 30, "x.json"), 30);
+    EXPECT_EQ(jsonInt(obj, "whole", 30, "x.json"), 60);
     EXPECT_FLOAT_EQ(jsonFloat(obj, "ok", 0, "x.json"), 12.f);
     EXPECT_EQ(jsonInt(Json::Value("not an object"), "ok", 9, "x.json"), 9);
 }
