@@ -61,11 +61,10 @@ sf::Uint8 channel(float value)
     return static_cast<sf::Uint8>(std::clamp(value, 0.0f, 255.0f));
 }
 
+// Polled directly, debug mode or not.
 bool debugRaysHeld()
 {
-    // Read straight from the keyboard until the input mapping offers its
-    // injectable key read.
-    return sf::Keyboard::isKeyPressed(sf::Keyboard::Numpad4) || sf::Keyboard::isKeyPressed(sf::Keyboard::Num4);
+    return isKeyHeld(sf::Keyboard::Numpad4) || isKeyHeld(sf::Keyboard::Num4);
 }
 
 void recreateIfSized(sf::RenderTexture*& texture, unsigned w, unsigned h)

@@ -22,6 +22,7 @@
 #include "level/SaveManager.h"
 #include "objects/BossTransition.h"
 #include "objects/Bumper.h"
+#include "objects/Companion.h"
 #include "objects/Enemy.h"
 #include "objects/Entities.h"
 #include "objects/Launcher.h"
@@ -789,7 +790,14 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
     if (!TreeTriggerLV2::playerInsideAny())
         drawSlot(Main);
     ambientEffect.draw(target, camera);
-    // Hook (Companion): its particles, translated by (-64 camX, 64 camY) of the AppContext camera.
+    // The AppContext camera, whatever camera was passed (shader surfaces too).
+    // Drawing may run outside play, so no companion is made here.
+    if (Companion* companion = Companion::existing()) {
+        const b2Vec2 cam = appContext ? appContext->cameraOffset : b2Vec2{0.0f, 0.0f};
+        sf::RenderStates states;
+        states.transform.translate(-kPixelsPerMeter * cam.x, kPixelsPerMeter * cam.y);
+        target.draw(companion->particles, states);
+    }
     AnimatedSprite::drawAll(target, {camera.x, camera.y}, exclusions);
     drawSlot(Arbre2);
     drawSlot(Arbre);

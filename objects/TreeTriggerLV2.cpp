@@ -2,6 +2,7 @@
 
 #include "app/AnimatedSprite.h"
 #include "app/PhysicsBody.h"
+#include "objects/Companion.h"
 
 #if __has_include("objects/Player.h")
 #include "objects/Player.h"
@@ -20,18 +21,16 @@ std::vector<AnimatedSprite::TreeArea> treeAreas() {
     return areas;
 }
 
-// The heroine's sprite stays in front of the trees. Drawing may run outside
-// play, so this never creates her.
-// The companion's sprite belongs here too; it joins once the companion lands.
+// The heroine's and the companion's sprites stay in front of the trees.
+// Drawing may run outside play, so this creates neither.
 bool neverHiddenByTrees(const AnimatedSprite* sprite) {
 #ifdef GAME_HAS_PLAYER
     const Player* player = Player::existing();
     if (player && player->sprite == sprite)
         return true;
-#else
-    (void)sprite;
 #endif
-    return false;
+    const Companion* companion = Companion::existing();
+    return companion && companion->sprite == sprite;
 }
 
 // A sensor event of the trigger: true when the heroine's body is the other
