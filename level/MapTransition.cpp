@@ -1,10 +1,15 @@
 #include "level/MapTransition.h"
 
+#include "app/FadeOverlay.h"
+#include "app/State.h"
+#include "level/Game.h"
+#include "level/Map.h"
 #include "level/SaveManager.h"
 
 namespace {
 
 const char* const kSecondLevel = "assets/map/airLVL.json";
+const char* const kSaveFile = "saveFile.json";
 
 } // namespace
 
@@ -23,16 +28,39 @@ void MapTransition::start()
     SaveManager::instance().saveExists = false;
     requested = true;
     done = false;
+    // The next level is always the second one, whichever level is current.
     path = kSecondLevel;
+    FadeOverlay::instance().startFadeOut();
 }
 
 void MapTransition::update()
 {
+    if (!requested)
+        return;
+    FadeOverlay& overlay = FadeOverlay::instance();
+    if (overlay.phase == FadePhase::Black && !done) {
+        done = true;
+        const bool loaded = swapMap();
+        // A screen change waiting for this same black switches later in this
+        // update and starts the fade-in itself.
+        if (!screenChangePending)
+            overlay.startFadeIn();
+        // A map that failed to load keeps the last good save.
+        if (loaded)
+            SaveManager::instance().save(playerPosition(), kSaveFile);
+    } else if (overlay.phase == FadePhase::None && done) {
+        requested = false;
+    }
 }
 
 bool MapTransition::swapMap()
 {
-    return false;
+    Map* map = Map::current;
+    if (!map)
+        return false;
+    tearDownLevelObjects();
+    map->unload();
+    return map->load(path);
 }
 
 void MapTransition::cancel()

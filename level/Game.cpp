@@ -1,0 +1,733 @@
+#include "level/Game.h"
+
+#include <chrono>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+
+#include <SFML/Graphics/CircleShape.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include "app/AnimatedSprite.h"
+#include "app/AppContext.h"
+#include "app/Application.h"
+#include "app/InputManager.h"
+#include "app/JsonFile.h"
+#include "app/PhysicsBody.h"
+#include "app/SoundManager.h"
+#include "app/TextEncoding.h"
+#include "level/GameTimer.h"
+#include "level/Map.h"
+#include "level/MapRecords.h"
+#include "level/MapTransition.h"
+#include "level/SaveManager.h"
+#include "objects/Entities.h"
+#include "screens/MenuMechanics.h"
+#include "screens/Settings.h"
+
+b2ContactEvents stepContactEvents = {};
+b2SensorEvents stepSensorEvents = {};
+bool parryHappened = false;
+sf::Text debugModeLabel;
+
+namespace {
+
+const char* const kSaveFile = "saveFile.json";
+const char* const kBackupFile = "backupFile.json";
+
+// Pause menu layout.
+const sf::Vector2f kScreenCentre(960.f, 540.f);
+const float kPauseFrameScale = 0.8f;
+const float kPauseButtonScale = 0.8f;
+const unsigned kPauseTextSize = 44;
+const int kPauseEntries = 3;
+
+// Boss panel layout (pixels).
+const sf::Vector2f kPanelPosition(1440.f, 486.f);
+const float kPanelWidth = 260.f;
+const float kPanelPadding = 20.f;
+const float kHighlightGrow = 6.f;
+const float kDifficultyStep = 0.1f;
+const float kDifficultyMin = 0.1f;
+const float kDifficultyMax = 5.0f;
+const float kChanceStep = 0.05f;
+const float kChanceMin = 0.05f;
+const float kChanceMax = 3.0f;
+const int kRespawnCell = 7;
+
+// The heroine sits at 48 % of the view from its left and top edges.
+const float kCameraLead = 0.0075f;
+const float kPixelsPerMetre = 64.f;
+
+const char* const kPanelLabels[BossPanel::kCellCount] = {
+    "Mêlée",       "Balayage queue", "Lancer pièces", "Dash avant",   "Dash arrière",
+    "Recover",     "Toggle AI",      "Réapparaître",  "Tuer",         "Difficulté",
+    "Chance Mêlée", "Chance Queue",  "Chance Lancer", "Chance Dash",
+};
+
+const Json::Value& member(const Json::Value& value, const char* key)
+{
+    static const Json::Value none;
+    return value.isObject() && value.isMember(key) ? value[key] : none;
+}
+
+void centreOrigin(sf::Text& text)
+{
+    const sf::FloatRect bounds = text.getLocalBounds();
+    text.setOrigin(bounds.left + bounds.width / 2.f, bounds.top + bounds.height / 2.f);
+}
+
+void dispatchContacts(bool begin)
+{
+    if (begin) {
+        for (int i = 0; i < stepContactEvents.beginCount; ++i) {
+            const b2ContactBeginTouchEvent& e = stepContactEvents.beginEvents[i];
+            PhysicsBody* a = PhysicsBody::findByShape(e.shapeIdA);
+            PhysicsBody* b = PhysicsBody::findByShape(e.shapeIdB);
+            if (!a || !b)
+                continue;
+            PhysicsBody::onContactBegin(a, b);
+            PhysicsBody::onContactBegin(b, a);
+        }
+        for (int i = 0; i < stepSensorEvents.beginCount; ++i) {
+            const b2SensorBeginTouchEvent& e = stepSensorEvents.beginEvents[i];
+            PhysicsBody* a = PhysicsBody::findByShape(e.sensorShapeId);
+            PhysicsBody* b = PhysicsBody::findByShape(e.visitorShapeId);
+            if (!a || !b)
+                continue;
+            PhysicsBody::onSensorBegin(a, b);
+            PhysicsBody::onSensorBegin(b, a);
+        }
+        return;
+    }
+    for (int i = 0; i < stepContactEvents.endCount; ++i) {
+        const b2ContactEndTouchEvent& e = stepContactEvents.endEvents[i];
+        PhysicsBody* a = PhysicsBody::findByShape(e.shapeIdA);
+        PhysicsBody* b = PhysicsBody::findByShape(e.shapeIdB);
+        if (!a || !b)
+            continue;
+        PhysicsBody::onContactEnd(a, b);
+        PhysicsBody::onContactEnd(b, a);
+    }
+    for (int i = 0; i < stepSensorEvents.endCount; ++i) {
+        const b2SensorEndTouchEvent& e = stepSensorEvents.endEvents[i];
+        PhysicsBody* a = PhysicsBody::findByShape(e.sensorShapeId);
+        PhysicsBody* b = PhysicsBody::findByShape(e.visitorShapeId);
+        if (!a || !b)
+            continue;
+        PhysicsBody::onSensorEnd(a, b);
+        PhysicsBody::onSensorEnd(b, a);
+    }
+}
+
+template <typename T>
+void deleteAll(std::vector<T*>& list)
+{
+    const std::vector<T*> copy = list;
+    list.clear();
+    for (T* record : copy)
+        delete record;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Free functions of the play frame
+
+void dispatchBeginEvents()
+{
+    dispatchContacts(true);
+}
+
+void dispatchEndEvents()
+{
+    dispatchContacts(false);
+}
+
+b2Vec2 playerPosition()
+{
+    return b2Vec2{0.f, 0.f};
+}
+
+bool insideCentredZone(float px, float py, float cx, float cy, float width, float height)
+{
+    return std::fabs(px - cx) < width / 2.f && std::fabs(py - cy) < height / 2.f;
+}
+
+bool insideDeathBand(const AreaZone& zone, float px, float py)
+{
+    return zone.left < px && px < zone.right && zone.top < py && py < zone.edge2;
+}
+
+bool belowMapSwapper(const MapSwapper& swapper, float px, float py)
+{
+    return swapper.left <= px && px <= swapper.right && py <= swapper.top && py <= swapper.edge2;
+}
+
+b2Vec2 cameraOffsetFor(b2Vec2 player, sf::Vector2f viewSize, float mapWidth, float mapHeight)
+{
+    const float x = (player.x - kCameraLead * viewSize.x) * kPixelsPerMetre;
+    const float y = -(player.y + kCameraLead * viewSize.y) * kPixelsPerMetre;
+    // The lower bound is tested first: a map smaller than the view gives a
+    // negative offset.
+    const float camX = x < 0.f ? 0.f : std::min(mapWidth - viewSize.x, x);
+    const float camY = y < 0.f ? 0.f : std::min(mapHeight - viewSize.y, y);
+    return b2Vec2{camX * 0.015625f, camY * -0.015625f};
+}
+
+void drawMapPointMarker(sf::RenderTarget& target, b2Vec2 camera, const MapRect& point)
+{
+    const sf::Vector2f p(point.x + point.width / 2.f - camera.x * kPixelsPerMetre,
+                         point.y + point.height / 2.f + camera.y * kPixelsPerMetre);
+    sf::RectangleShape bar({16.f, 2.f});
+    bar.setOrigin(8.f, 1.f);
+    bar.setFillColor(sf::Color(255, 0, 0, 255));
+    bar.setPosition(p);
+    target.draw(bar);
+    bar.setRotation(90.f);
+    target.draw(bar);
+    if (point.range > 0.f) {
+        sf::CircleShape circle(point.range, 30);
+        circle.setOrigin(point.range, point.range);
+        circle.setPosition(p);
+        circle.setFillColor(sf::Color(255, 0, 0, 64));
+        circle.setOutlineColor(sf::Color(255, 0, 0, 200));
+        circle.setOutlineThickness(2.f);
+        target.draw(circle);
+    }
+}
+
+void tearDownLevelObjects()
+{
+    // Zone records.
+    deleteAll(Map::vines);
+    deleteAll(Map::teleporters);
+    deleteAll(Map::deathZones);
+    deleteAll(Map::endZones);
+    delete Map::mapSwapper;
+    Map::mapSwapper = nullptr;
+
+    // Every entity no list above reached (a second gate or boss, objects of
+    // kinds without a list): deleting it here, before its body and sprite go,
+    // keeps any object from outliving its parts.
+    for (Entities* entity : std::vector<Entities*>(Entities::instances)) {
+        if (std::find(Entities::instances.begin(), Entities::instances.end(), entity) != Entities::instances.end())
+            delete entity;
+    }
+
+    // The map's collision bodies and props, and anything else left without an owner.
+    for (PhysicsBody* body : PhysicsBody::getAll()) {
+        if (PhysicsBody::isListed(body))
+            body->destroy();
+    }
+    for (AnimatedSprite* sprite : std::vector<AnimatedSprite*>(AnimatedSprite::instances)) {
+        if (std::find(AnimatedSprite::instances.begin(), AnimatedSprite::instances.end(), sprite)
+            != AnimatedSprite::instances.end())
+            sprite->destroy();
+    }
+
+    deleteAll(Map::checkpoints);
+}
+
+// ---------------------------------------------------------------------------
+// Construction and teardown
+
+Game::Game()
+{
+    const auto started = std::chrono::steady_clock::now();
+    SaveManager& saves = SaveManager::instance();
+    returningFromSettings = saves.hasBackup();
+
+    if (appFont)
+        debugModeLabel.setFont(*appFont);
+    debugModeLabel.setString(fromWindows1252("DEBUG MODE"));
+    debugModeLabel.setCharacterSize(30);
+    debugModeLabel.setPosition(10.f, 10.f);
+
+    SoundManager::stop("MainMenu", "");
+    SoundManager::play("LV1", "", false);
+
+    restoreStats();
+
+    Map::current = new Map();
+    restoreLevel();
+
+    for (PhysicsBody* body : PhysicsBody::getAll()) {
+        if (body->eventsEnabled) {
+            b2Shape_EnableContactEvents(body->shapeId, true);
+            b2Shape_EnableSensorEvents(body->shapeId, true);
+            b2Shape_EnableHitEvents(body->shapeId, true);
+        }
+        b2Body_SetFixedRotation(body->bodyId, true);
+        b2Shape_SetRestitution(body->shapeId, 0.f);
+        b2Shape_SetFriction(body->shapeId, 0.f);
+    }
+
+    DebugToggles::disableLight = false;
+
+    // Pause menu.
+    selectionCursor.init();
+    {
+        sf::Texture loaded;
+        if (loaded.loadFromFile("assets/Pause_Frame.png"))
+            pauseFrameTexture = loaded;
+    }
+    pauseFrame.setTexture(pauseFrameTexture, true);
+    const sf::Vector2u frameSize = pauseFrameTexture.getSize();
+    pauseFrame.setOrigin(static_cast<float>(frameSize.x / 2), static_cast<float>(frameSize.y / 2));
+    pauseFrame.setScale(kPauseFrameScale, kPauseFrameScale);
+    continueButton.init("Continue", {960.f, 378.f}, kPauseButtonScale, kPauseTextSize, sf::Color::White);
+    settingsButton.init("Settings", {960.f, 540.f}, kPauseButtonScale, kPauseTextSize, sf::Color::White);
+    quitButton.init("Quit to menu", {960.f, 702.f}, kPauseButtonScale, kPauseTextSize, sf::Color::White);
+    continueButton.setCallback([this] { onPauseContinue(); });
+    quitButton.setCallback([this] { onPauseQuitToMenu(); });
+    settingsButton.setCallback([this] { onPauseSettings(); });
+    pauseButtons = {continueButton, settingsButton, quitButton};
+
+    healthBar.load();
+    healthBar.setValue(5);
+
+    saves.prepareIcon();
+
+    pauseSelection = 0;
+    font.loadFromFile("assets/arial.ttf");
+    updatePauseSelection();
+
+    GameTimer& timer = GameTimer::instance();
+    if (!timer.running) {
+        // Back from the settings the time of this play-through goes on; any
+        // other new screen with a stopped timer starts a new count.
+        if (!returningFromSettings)
+            timer.seconds = 0.f;
+        timer.running = true;
+    }
+
+    buildBossPanel();
+
+    const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count();
+    std::cout << "Game load time: " << seconds << " sec" << std::endl;
+}
+
+Game::~Game()
+{
+    SoundManager::stop("LV1", "");
+    // A change that has not swapped yet must not swap without a level.
+    MapTransition::instance().cancel();
+
+    if (Map::current) {
+        Map::loaded = nullptr;
+        Map::current->unload();
+        delete Map::current;
+        Map::current = nullptr;
+    }
+    tearDownLevelObjects();
+}
+
+void Game::restoreStats()
+{
+    SaveManager& saves = SaveManager::instance();
+    if (!saves.saveExists)
+        return;
+    const char* file = saves.hasBackup() ? kBackupFile : kSaveFile;
+    Json::Value root;
+    if (!SaveManager::readSaveFile(file, root))
+        return;
+
+    const Json::Value& player = member(member(root, "entities"), "player");
+    const int savedDeaths = jsonInt(player, "deathCount", saves.deathCount, file);
+    if (savedDeaths > saves.deathCount)
+        saves.deathCount = savedDeaths;
+
+    // A larger saved time wins; either way the count goes on from here.
+    GameTimer& timer = GameTimer::instance();
+    const float savedTime = jsonFloat(member(root, "gameTimer"), "timer", timer.seconds, file);
+    timer.seconds = std::max(timer.seconds, savedTime);
+    timer.running = true;
+}
+
+void Game::restoreLevel()
+{
+    SaveManager& saves = SaveManager::instance();
+    MapTransition& transition = MapTransition::instance();
+    const char* file = nullptr;
+    if (saves.saveExists)
+        file = kSaveFile;
+    else if (saves.hasBackup())
+        file = kBackupFile;
+
+    Json::Value root;
+    if (file && SaveManager::readSaveFile(file, root))
+        transition.path = root["map"]["name"].asString();
+    Map::current->load(transition.path);
+}
+
+// ---------------------------------------------------------------------------
+// The play frame
+
+void Game::update(float dt)
+{
+    if (pendingChoice != PendingChoice::None && !MapTransition::instance().requested) {
+        const PendingChoice choice = pendingChoice;
+        pendingChoice = PendingChoice::None;
+        if (choice == PendingChoice::Settings)
+            onPauseSettings();
+        else
+            onPauseQuitToMenu();
+    }
+
+    handlePauseInput();
+    if (paused)
+        return;
+
+    const b2WorldId world = *appContext->worldId;
+    stepContactEvents = b2World_GetContactEvents(world);
+    stepSensorEvents = b2World_GetSensorEvents(world);
+    dispatchBeginEvents();
+    dispatchEndEvents();
+    b2World_Step(world, dt, 50);
+
+    parryHappened = false;
+    if (parryHappened)
+        return;
+
+    b2Vec2 p = playerPosition();
+    SaveManager& saves = SaveManager::instance();
+    MapTransition& transition = MapTransition::instance();
+
+    // Checkpoints. None fires during a level change (the level is about to
+    // go, and its save would name the next map).
+    if (!transition.requested) {
+        for (CheckpointZone* zone : Map::checkpoints) {
+            if (zone->used || !insideCentredZone(p.x, p.y, zone->cx, zone->cy, zone->width, zone->height))
+                continue;
+            zone->used = true;
+            saves.save(b2Vec2{zone->cx, zone->cy}, kSaveFile);
+            SoundManager::play("save_sound", ".wav", true);
+        }
+    }
+
+    // End zones.
+    for (EndZone* zone : Map::endZones) {
+        if (zone->used || !insideCentredZone(p.x, p.y, zone->cx, zone->cy, zone->width, zone->height))
+            continue;
+        zone->used = true;
+    }
+
+    saves.updateIcon(dt);
+
+    if (Map::mapSwapper && belowMapSwapper(*Map::mapSwapper, p.x, p.y)) {
+    }
+
+    moveCamera(p);
+
+    if (Map::current)
+        Map::current->update(dt);
+
+    AnimatedSprite::updateAll(dt, GameTimer::instance().seconds);
+
+    // Polled for its side effect only: holding a noclip key marks the
+    // keyboard as the last device used.
+    InputManager::getNoclipMovement();
+    InputManager::getNoclipMovement();
+}
+
+void Game::moveCamera(b2Vec2 player)
+{
+    const sf::Vector2f viewSize = appContext->view.getSize();
+    float mapWidth = 0.f;
+    float mapHeight = 0.f;
+    if (Map::current) {
+        mapWidth = static_cast<float>(Map::current->tileWidth) * static_cast<float>(Map::current->width);
+        mapHeight = static_cast<float>(Map::current->tileHeight) * static_cast<float>(Map::current->height);
+    }
+    appContext->cameraOffset = cameraOffsetFor(player, viewSize, mapWidth, mapHeight);
+}
+
+// ---------------------------------------------------------------------------
+// Pause menu
+
+void Game::handlePauseInput()
+{
+    if (paused) {
+        if (pollMenuDirection(MenuDirection::Down)) {
+            pauseSelection = (pauseSelection + 1) % kPauseEntries;
+            State::playNavigationSound();
+        } else if (pollMenuDirection(MenuDirection::Up)) {
+            pauseSelection = (pauseSelection - 1 + kPauseEntries) % kPauseEntries;
+            State::playNavigationSound();
+        } else if (pollMenuDirection(MenuDirection::Confirm)) {
+            pauseButtons[static_cast<std::size_t>(pauseSelection)].click();
+        }
+    }
+    if (InputManager::isActionPressed(InputAction::Pause, true))
+        paused = !paused;
+}
+
+void Game::updatePauseSelection()
+{
+    updateButtonHighlight(pauseButtons, pauseSelection, selectionCursor);
+}
+
+void Game::onPauseContinue()
+{
+    paused = false;
+}
+
+void Game::onPauseQuitToMenu()
+{
+    if (MapTransition::instance().requested) {
+        pendingChoice = PendingChoice::QuitToMenu;
+        return;
+    }
+    settingsOpenedFromGame = false;
+    std::cout << "Menu" << std::endl;
+    GameTimer::instance().running = false;
+    requestScreenChange(ScreenId::Menu, 0);
+}
+
+void Game::onPauseSettings()
+{
+    if (MapTransition::instance().requested) {
+        pendingChoice = PendingChoice::Settings;
+        return;
+    }
+    settingsOpenedFromGame = true;
+    SaveManager::instance().save(playerPosition(), kBackupFile);
+    GameTimer::instance().running = false;
+    std::cout << "Settings" << std::endl;
+    requestScreenChange(ScreenId::Settings, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Input events
+
+void Game::keyPressed(sf::Event::KeyEvent event, sf::RenderWindow&)
+{
+    if (event.code == sf::Keyboard::Numpad7) {
+        std::cout << "Toggle Boss Control Panel" << std::endl;
+        bossPanel.open = !bossPanel.open;
+        if (bossPanel.open) {
+            bossPanel.selectedCell = 0;
+            moveHighlightTo(0);
+        }
+        return;
+    }
+    if (!bossPanel.open)
+        return;
+    panelKey(event.code);
+}
+
+void Game::panelKey(sf::Keyboard::Key key)
+{
+    const int n = BossPanel::kCellCount;
+    switch (key) {
+    case sf::Keyboard::Up:
+        bossPanel.selectedCell = (bossPanel.selectedCell + n - 1) % n;
+        moveHighlightTo(bossPanel.selectedCell);
+        break;
+    case sf::Keyboard::Down:
+        bossPanel.selectedCell = (bossPanel.selectedCell + 1) % n;
+        moveHighlightTo(bossPanel.selectedCell);
+        break;
+    case sf::Keyboard::Left:
+    case sf::Keyboard::Right:
+        if (bossPanel.selectedCell >= BossPanel::kFirstValueCell)
+            panelStep(bossPanel.selectedCell, key == sf::Keyboard::Right);
+        break;
+    case sf::Keyboard::Enter:
+        // Every cell's action needs a live rat; the rat wires them when it exists.
+        break;
+    default:
+        break;
+    }
+}
+
+void Game::panelStep(int cell, bool increase)
+{
+    if (cell == BossPanel::kFirstValueCell) {
+        float& v = bossPanel.difficulty;
+        v = increase ? std::min(v + kDifficultyStep, kDifficultyMax) : std::max(v - kDifficultyStep, kDifficultyMin);
+        return;
+    }
+    float* chances[] = {&bossPanel.chanceMelee, &bossPanel.chanceTail, &bossPanel.chanceCoins, &bossPanel.chanceDash};
+    float& v = *chances[cell - BossPanel::kFirstValueCell - 1];
+    v = increase ? std::min(v + kChanceStep, kChanceMax) : std::max(v - kChanceStep, kChanceMin);
+}
+
+void Game::mouseMoved(sf::Event::MouseMoveEvent event, sf::RenderWindow&)
+{
+    const float x = static_cast<float>(event.x);
+    const float y = static_cast<float>(event.y);
+    for (int i = 0; i < static_cast<int>(pauseButtons.size()); ++i) {
+        if (boundsContain(pauseButtons[static_cast<std::size_t>(i)].background.getGlobalBounds(), x, y))
+            pauseSelection = i;
+    }
+    if (!bossPanel.open)
+        return;
+    for (int i = 0; i < static_cast<int>(bossPanel.cells.size()); ++i) {
+        if (boundsContain(bossPanel.cells[static_cast<std::size_t>(i)].getGlobalBounds(), x, y)) {
+            bossPanel.selectedCell = i;
+            moveHighlightTo(i);
+        }
+    }
+}
+
+void Game::mouseButtonPressed(sf::Event::MouseButtonEvent event, sf::RenderWindow& window)
+{
+    if (event.button != sf::Mouse::Left)
+        return;
+    const sf::Vector2i pointer = sf::Mouse::getPosition(window);
+    const float x = static_cast<float>(pointer.x);
+    const float y = static_cast<float>(pointer.y);
+    if (paused) {
+        for (std::size_t i = 0; i < pauseButtons.size(); ++i) {
+            if (boundsContain(pauseButtons[i].background.getGlobalBounds(), x, y))
+                pauseButtons[i].click();
+        }
+    }
+    if (!bossPanel.open)
+        return;
+    for (int i = 0; i < static_cast<int>(bossPanel.cells.size()); ++i) {
+        if (!boundsContain(bossPanel.cells[static_cast<std::size_t>(i)].getGlobalBounds(), x, y))
+            continue;
+        if (i >= BossPanel::kFirstValueCell)
+            panelStep(i, true);
+        else if (i == kRespawnCell && Map::current)
+            Map::respawnBossRat();
+    }
+}
+
+void Game::keyReleased(sf::Event::KeyEvent, sf::RenderWindow&) {}
+void Game::mouseButtonReleased(sf::Event::MouseButtonEvent, sf::RenderWindow&) {}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void Game::draw(sf::RenderTarget& target)
+{
+    const b2Vec2 c = appContext->cameraOffset;
+    if (Map::current)
+        Map::current->draw(target, sf::Vector2f(c.x, c.y));
+
+    target.draw(healthBar.leftCap);
+    target.draw(healthBar.middle);
+    target.draw(healthBar.rightCap);
+    target.draw(healthBar.frame);
+
+    if (paused) {
+        sf::Sprite frame = pauseFrame;
+        frame.setRotation(0.f);
+        frame.setPosition(kScreenCentre);
+        target.draw(frame);
+        for (Button& button : pauseButtons)
+            button.draw(target);
+        drawCursorHalves(target, selectionCursor);
+        updatePauseSelection();
+    }
+
+    SaveManager& saves = SaveManager::instance();
+    if (saves.iconVisible)
+        target.draw(saves.iconSprite);
+
+    if (DebugToggles::debugMode)
+        target.draw(debugModeLabel);
+
+    if (bossPanel.open)
+        drawBossPanel(target);
+
+    if (DebugToggles::debugMode && Map::loaded) {
+        for (const MapRect& point : Map::getRectsByType("CompagnionPoint"))
+            drawMapPointMarker(target, c, point);
+        for (const MapRect& point : Map::getRectsByType("CompanionPoint"))
+            drawMapPointMarker(target, c, point);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Boss panel
+
+void Game::buildBossPanel()
+{
+    BossPanel& panel = bossPanel;
+    panel.labels.assign(std::begin(kPanelLabels), std::end(kPanelLabels));
+    panel.cellSize = {220.f, 36.f};
+    panel.cellSpacing = 8.f;
+
+    const float n = static_cast<float>(panel.labels.size());
+    const float height = n * (panel.cellSize.y + panel.cellSpacing) + 2.f * kPanelPadding;
+    panel.background.setSize({kPanelWidth, height});
+    panel.background.setFillColor(sf::Color(10, 10, 10, 200));
+    panel.background.setOutlineColor(sf::Color(200, 200, 200, 80));
+    panel.background.setOutlineThickness(2.f);
+    panel.background.setOrigin(kPanelWidth / 2.f, height / 2.f);
+    panel.background.setPosition(kPanelPosition);
+
+    panel.cells.clear();
+    panel.texts.clear();
+    const sf::Vector2f at = panel.background.getPosition();
+    for (std::size_t i = 0; i < panel.labels.size(); ++i) {
+        sf::RectangleShape cell(panel.cellSize);
+        cell.setFillColor(sf::Color(40, 40, 40, 230));
+        cell.setOutlineColor(sf::Color(120, 120, 120, 160));
+        cell.setOutlineThickness(1.f);
+        cell.setOrigin(panel.cellSize.x / 2.f, panel.cellSize.y / 2.f);
+        cell.setPosition(at.x - kPanelWidth / 2.f + kPanelPadding + panel.cellSize.x / 2.f,
+                         at.y - height / 2.f + kPanelPadding
+                             + (panel.cellSize.y + panel.cellSpacing) * static_cast<float>(i)
+                             + panel.cellSize.y / 2.f);
+        panel.cells.push_back(cell);
+
+        sf::Text text(fromWindows1252(panel.labels[i]), font, 16);
+        text.setFillColor(sf::Color::White);
+        centreOrigin(text);
+        text.setPosition(cell.getPosition());
+        panel.texts.push_back(text);
+    }
+
+    panel.highlight.setSize({panel.cellSize.x + kHighlightGrow, panel.cellSize.y + kHighlightGrow});
+    panel.highlight.setFillColor(sf::Color::Transparent);
+    panel.highlight.setOutlineColor(sf::Color(255, 200, 0, 200));
+    panel.highlight.setOutlineThickness(2.f);
+    panel.highlight.setOrigin(panel.highlight.getSize().x / 2.f, panel.highlight.getSize().y / 2.f);
+    panel.selectedCell = 0;
+    moveHighlightTo(0);
+}
+
+void Game::moveHighlightTo(int cell)
+{
+    if (cell >= 0 && cell < static_cast<int>(bossPanel.cells.size()))
+        bossPanel.highlight.setPosition(bossPanel.cells[static_cast<std::size_t>(cell)].getPosition());
+}
+
+void Game::drawBossPanel(sf::RenderTarget& target)
+{
+    BossPanel& panel = bossPanel;
+    target.draw(panel.background);
+    moveHighlightTo(panel.selectedCell);
+    target.draw(panel.highlight);
+
+    const float values[] = {panel.difficulty, panel.chanceMelee, panel.chanceTail, panel.chanceCoins,
+                            panel.chanceDash};
+    for (int i = BossPanel::kFirstValueCell; i < BossPanel::kCellCount && i < static_cast<int>(panel.texts.size());
+         ++i) {
+        const float value = values[i - BossPanel::kFirstValueCell];
+        std::string shown;
+        if (i == BossPanel::kFirstValueCell) {
+            std::ostringstream s;
+            s << std::fixed << std::setprecision(2) << value;
+            shown = s.str();
+        } else {
+            shown = formatPercent(percentStream, value);
+        }
+        sf::Text& text = panel.texts[static_cast<std::size_t>(i)];
+        text.setString(fromWindows1252(panel.labels[static_cast<std::size_t>(i)] + " : " + shown));
+        centreOrigin(text);
+        text.setPosition(panel.cells[static_cast<std::size_t>(i)].getPosition());
+    }
+    for (std::size_t i = 0; i < panel.cells.size(); ++i) {
+        target.draw(panel.cells[i]);
+        target.draw(panel.texts[i]);
+    }
+}

@@ -1,0 +1,556 @@
+#include "level/Game.h"
+
+#include <filesystem>
+
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+#include "app/AnimatedSprite.h"
+#include "app/AppContext.h"
+#include "app/FadeOverlay.h"
+#include "app/PhysicsBody.h"
+#include "app/State.h"
+#include "app/TextEncoding.h"
+#include "level/GameTimer.h"
+#include "level/Map.h"
+#include "level/MapRecords.h"
+#include "level/MapTransition.h"
+#include "level/SaveManager.h"
+#include "objects/Entities.h"
+#include "screens/Settings.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+// A 40 x 20 map of 64 px tiles with a floor, a checkpoint, an end zone, a
+// vine, a death zone, a teleporter and the map swapper.
+const char* const kLevel = R"({
+  "width":40, "height":20, "tilewidth":64, "tileheight":64, "type":"map", "orientation":"orthogonal",
+  "tilesets":[],
+  "layers":[
+    {"id":1,"name":"main","type":"tilelayer","visible":true,"width":40,"height":20,"data":[]},
+    {"id":2,"name":"objects","type":"objectgroup","visible":true,"objects":[
+      {"id":1,"name":"floor","type":"rectangle","x":0,"y":1152,"width":2560,"height":128,"rotation":0,"visible":true},
+      {"id":2,"name":"","type":"PlayerSpawn","x":128,"y":1088,"width":0,"height":0,"rotation":0,"visible":true},
+      {"id":3,"name":"","type":"Checkpoint","x":640,"y":1088,"width":0,"height":0,"rotation":0,"visible":true},
+      {"id":4,"name":"","type":"EndZone","x":2000,"y":1088,"width":0,"height":0,"rotation":0,"visible":true},
+      {"id":5,"name":"","type":"Vine","x":900,"y":600,"width":64,"height":256,"rotation":0,"visible":true},
+      {"id":6,"name":"","type":"deathZone","x":1200,"y":1200,"width":128,"height":64,"rotation":0,"visible":true},
+      {"id":7,"name":"","type":"Teleporter","x":300,"y":1000,"width":64,"height":64,"rotation":0,"visible":true},
+      {"id":8,"name":"","type":"MapSwapper","x":2400,"y":900,"width":128,"height":256,"rotation":0,"visible":true}
+    ]}]
+})";
+
+const char* const kLevelPath = "assets/map/level.json";
+
+// The physics world and the game view of the running program.
+void makeContext()
+{
+    appContext = new AppContext();
+    b2WorldDef def = b2DefaultWorldDef();
+    def.gravity = b2Vec2{0.f, -10.f};
+    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
+    b2World_EnableSleeping(*appContext->worldId, false);
+    appContext->view.setSize(1920.f, 1080.f);
+    appContext->view.setCenter(960.f, 540.f);
+}
+
+// A scratch folder whose assets are the real ones except for the map
+// folder, which holds the fixture level (the current map) and a copy of it
+// as the second level.
+struct PlayFixture {
+    PlayFixture()
+    {
+        namespace fs = std::filesystem;
+        makeContext();
+        fs::remove("assets");
+        fs::create_directories("assets/map");
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec)) {
+            if (entry.path().filename() != "map")
+                fs::create_symlink(entry.path(), fs::path("assets") / entry.path().filename(), ec);
+        }
+        dir.write("assets/map/level.json", kLevel);
+        dir.write("assets/map/airLVL.json", kLevel);
+        MapTransition::instance().path = kLevelPath;
+    }
+    ScratchDir dir;
+};
+
+void expectLevelGone()
+{
+    EXPECT_EQ(Map::current, nullptr);
+    EXPECT_EQ(Map::loaded, nullptr);
+    EXPECT_EQ(Map::mapSwapper, nullptr);
+    EXPECT_TRUE(Map::checkpoints.empty());
+    EXPECT_TRUE(Map::endZones.empty());
+    EXPECT_TRUE(Map::vines.empty());
+    EXPECT_TRUE(Map::deathZones.empty());
+    EXPECT_TRUE(Map::teleporters.empty());
+    EXPECT_TRUE(Map::rects.empty());
+    EXPECT_TRUE(Map::polygons.empty());
+    EXPECT_TRUE(Map::props.empty());
+    EXPECT_TRUE(Entities::instances.empty());
+    EXPECT_TRUE(PhysicsBody::instances.empty());
+    EXPECT_TRUE(AnimatedSprite::instances.empty());
+}
+
+const char* const kSave = R"({"entities":{"player":{"deathCount":3,"life":4,"pos":{"x":2.0,"y":-3.0}}},
+  "gameTimer":{"timer":100.5},"map":{"name":"assets/map/map4.json"}})";
+
+} // namespace
+
+TEST(GameZones, EdgesAreStrictWhereTheyShouldBe)
+{
+    // Centred zones: 1 m wide around x = 10, 12.5 m high around y = -5.
+    const struct { float px, py; bool inside; } centred[] = {
+        {10.f, -5.f, true}, {10.49f, -5.f, true}, {10.5f, -5.f, false}, {9.5f, -5.f, false},
+        {10.f, 1.25f, false}, {10.f, 1.24f, true}, {10.f, -11.25f, false},
+    };
+    for (const auto& c : centred)
+        EXPECT_EQ(insideCentredZone(c.px, c.py, 10.f, -5.f, 1.f, 12.5f), c.inside) << c.px << ", " << c.py;
+
+    // A death zone drawn from y = -10 down to -11: the deadly band is (-10, -9).
+    const AreaZone death = makeAreaZone(640.f, 640.f, 128.f, 64.f);
+    ASSERT_FLOAT_EQ(death.top, -10.f);
+    ASSERT_FLOAT_EQ(death.edge2, -9.f);
+    const struct { float px, py; bool dies; } band[] = {
+        {10.5f, -9.5f, true}, {10.5f, -10.5f, false}, {10.5f, -10.f, false}, {10.5f, -9.f, false},
+        {10.f, -9.5f, false}, {12.f, -9.5f, false}, {11.99f, -9.5f, true},
+    };
+    for (const auto& c : band)
+        EXPECT_EQ(insideDeathBand(death, c.px, c.py), c.dies) << c.px << ", " << c.py;
+
+    // The map swapper takes its x edges and everything at or below its top.
+    MapSwapper swapper;
+    const AreaZone area = makeAreaZone(1280.f, 640.f, 128.f, 256.f);
+    swapper.left = area.left;
+    swapper.right = area.right;
+    swapper.top = area.top;
+    swapper.edge2 = area.edge2;
+    const struct { float px, py; bool exits; } exits[] = {
+        {20.f, -10.f, true}, {22.f, -10.f, true}, {21.f, -500.f, true},
+        {21.f, -9.99f, false}, {19.99f, -11.f, false}, {22.01f, -11.f, false},
+    };
+    for (const auto& c : exits)
+        EXPECT_EQ(belowMapSwapper(swapper, c.px, c.py), c.exits) << c.px << ", " << c.py;
+}
+
+TEST(GameCamera, ClampsToTheMapAndGoesNegativeOnSmallMaps)
+{
+    const sf::Vector2f view(1920.f, 1080.f);
+    const float mapW = 6400.f;
+    const float mapH = 2560.f;
+    struct Case { b2Vec2 player; float mapW, mapH; b2Vec2 expect; };
+    const Case cases[] = {
+        // Near the top-left corner: held at 0.
+        {{2.f, -2.f}, mapW, mapH, {0.f, 0.f}},
+        // In the middle: the heroine at 48 % of the view.
+        {{50.f, -20.f}, mapW, mapH, {(50.f - 14.4f), -(20.f - 8.1f)}},
+        // Past the far corner: held at mapW - vw and mapH - vh.
+        {{200.f, -100.f}, mapW, mapH, {(6400.f - 1920.f) / 64.f, -(2560.f - 1080.f) / 64.f}},
+        // A map narrower and lower than the view: negative as soon as the term is positive.
+        {{20.f, -10.f}, 1280.f, 640.f, {(1280.f - 1920.f) / 64.f, -(640.f - 1080.f) / 64.f}},
+        {{10.f, 5.f}, 1280.f, 640.f, {0.f, 0.f}},
+    };
+    for (const Case& c : cases) {
+        const b2Vec2 got = cameraOffsetFor(c.player, view, c.mapW, c.mapH);
+        EXPECT_NEAR(got.x, c.expect.x, 1e-3f) << c.player.x << ", " << c.player.y;
+        EXPECT_NEAR(got.y, c.expect.y, 1e-3f) << c.player.x << ", " << c.player.y;
+    }
+}
+
+TEST(Game, BuildsTheLevelAndTearsEverythingDown)
+{
+    PlayFixture f;
+    testing::internal::CaptureStdout();
+    Game* game = new Game();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Game load time: "), std::string::npos);
+    EXPECT_NE(out.find(" sec\n"), std::string::npos);
+
+    ASSERT_NE(Map::current, nullptr);
+    EXPECT_EQ(Map::loaded, Map::current);
+    EXPECT_EQ(Map::checkpoints.size(), 1u);
+    EXPECT_EQ(Map::endZones.size(), 1u);
+    EXPECT_EQ(Map::vines.size(), 1u);
+    EXPECT_EQ(Map::deathZones.size(), 1u);
+    EXPECT_EQ(Map::teleporters.size(), 1u);
+    EXPECT_NE(Map::mapSwapper, nullptr);
+    EXPECT_FALSE(PhysicsBody::instances.empty());
+    EXPECT_FALSE(game->paused);
+    EXPECT_TRUE(GameTimer::instance().running);
+    EXPECT_FLOAT_EQ(GameTimer::instance().seconds, 0.f);
+
+    // A few play frames, then the camera is inside the map.
+    for (int i = 0; i < 10; ++i)
+        game->update(1.f / 60.f);
+    EXPECT_GE(appContext->cameraOffset.x, 0.f);
+    EXPECT_LE(appContext->cameraOffset.y, 0.f);
+
+    delete game;
+    expectLevelGone();
+}
+
+TEST(Game, PauseMenuHasItsThreeEntriesInOrder)
+{
+    PlayFixture f;
+    Game game;
+    ASSERT_EQ(game.pauseButtons.size(), 3u);
+    const char* labels[] = {"Continue", "Settings", "Quit to menu"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(game.pauseButtons[static_cast<std::size_t>(i)].label.getString().toAnsiString(), labels[i]);
+    EXPECT_EQ(game.pauseSelection, 0);
+    EXPECT_TRUE(game.pauseButtons[0].selected);
+
+    // Continue closes the menu.
+    game.paused = true;
+    game.pauseButtons[0].click();
+    EXPECT_FALSE(game.paused);
+}
+
+TEST(Game, PauseSettingsWritesTheBackupAndLeavesForTheSettings)
+{
+    PlayFixture f;
+    Game game;
+    GameTimer::instance().seconds = 42.f;
+    game.paused = true;
+    testing::internal::CaptureStdout();
+    game.pauseButtons[1].click();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Settings\n");
+    EXPECT_TRUE(settingsOpenedFromGame);
+    EXPECT_FALSE(GameTimer::instance().running);
+    EXPECT_TRUE(screenChangePending);
+    EXPECT_EQ(nextScreenId, ScreenId::Settings);
+    Json::Value root;
+    ASSERT_TRUE(SaveManager::readSaveFile("backupFile.json", root));
+    EXPECT_EQ(root["map"]["name"].asString(), kLevelPath);
+    EXPECT_DOUBLE_EQ(root["gameTimer"]["timer"].asDouble(), 42.0);
+    EXPECT_TRUE(game.paused) << "the screen stays paused until it is replaced";
+}
+
+TEST(Game, PauseQuitStopsTheTimerAndLeavesForTheMenu)
+{
+    PlayFixture f;
+    Game game;
+    settingsOpenedFromGame = true;
+    game.paused = true;
+    testing::internal::CaptureStdout();
+    game.pauseButtons[2].click();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Menu\n");
+    EXPECT_FALSE(settingsOpenedFromGame);
+    EXPECT_FALSE(GameTimer::instance().running);
+    EXPECT_TRUE(screenChangePending);
+    EXPECT_EQ(nextScreenId, ScreenId::Menu);
+    EXPECT_FALSE(f.dir.exists("backupFile.json"));
+}
+
+TEST(Game, LeavingThePauseMenuWaitsForARunningLevelChange)
+{
+    PlayFixture f;
+    Game game;
+    MapTransition& transition = MapTransition::instance();
+    transition.requested = true;
+    transition.done = true;
+    game.paused = true;
+    game.pauseButtons[1].click();
+    EXPECT_FALSE(screenChangePending);
+    EXPECT_FALSE(f.dir.exists("backupFile.json")) << "no backup mixing two levels";
+
+    game.update(1.f / 60.f);
+    EXPECT_FALSE(screenChangePending);
+    transition.requested = false;
+    testing::internal::CaptureStdout();
+    game.update(1.f / 60.f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Settings\n");
+    EXPECT_TRUE(screenChangePending);
+    EXPECT_EQ(nextScreenId, ScreenId::Settings);
+    EXPECT_TRUE(f.dir.exists("backupFile.json"));
+}
+
+TEST(Game, ContinuedSaveRaisesDeathsAndTimeButNeverLowersThem)
+{
+    PlayFixture f;
+    f.dir.write("saveFile.json", kSave);
+    SaveManager& saves = SaveManager::instance();
+    saves.checkSaveFile();
+    ASSERT_TRUE(saves.saveExists);
+
+    const struct { int deaths; float seconds; int expectDeaths; float expectSeconds; } cases[] = {
+        {0, 0.f, 3, 100.5f},
+        {7, 250.f, 7, 250.f},
+    };
+    for (const auto& c : cases) {
+        saves.deathCount = c.deaths;
+        GameTimer::instance().seconds = c.seconds;
+        GameTimer::instance().running = false;
+        {
+            Game game;
+            EXPECT_EQ(saves.deathCount, c.expectDeaths);
+            EXPECT_FLOAT_EQ(GameTimer::instance().seconds, c.expectSeconds);
+            EXPECT_TRUE(GameTimer::instance().running);
+            EXPECT_EQ(MapTransition::instance().path, "assets/map/map4.json");
+        }
+        MapTransition::instance().path = kLevelPath;
+    }
+    EXPECT_EQ(f.dir.read("saveFile.json"), kSave);
+}
+
+TEST(Game, UnusableSavesAreNotAppliedAndStayOnDisk)
+{
+    const char* files[] = {
+        "{\"entities\": ",
+        R"({"gameTimer":{"timer":999},"entities":{"player":{"deathCount":9}},"map":{"name":"../level.json"}})",
+        R"({"gameTimer":{"timer":999},"entities":{"player":{"deathCount":9}},"map":{"name":"/tmp/x.json"}})",
+        R"({"gameTimer":{"timer":999},"entities":{"player":{"deathCount":9}},"map":"assets/map/map4.json"})",
+    };
+    for (const char* text : files) {
+        PlayFixture f;
+        f.dir.write("saveFile.json", text);
+        SaveManager& saves = SaveManager::instance();
+        saves.checkSaveFile();
+        saves.deathCount = 1;
+        GameTimer::instance().seconds = 0.f;
+        GameTimer::instance().running = false;
+        testing::internal::CaptureStderr();
+        {
+            Game game;
+            EXPECT_EQ(saves.deathCount, 1) << text;
+            EXPECT_FLOAT_EQ(GameTimer::instance().seconds, 0.f) << text;
+            EXPECT_EQ(MapTransition::instance().path, kLevelPath) << "the current map is kept: " << text;
+            EXPECT_NE(Map::loaded, nullptr);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("saveFile.json"), std::string::npos) << text;
+        EXPECT_EQ(f.dir.read("saveFile.json"), text);
+    }
+}
+
+TEST(Game, PlayTimeGoesOnAfterTheSettingsAndRestartsForANewGame)
+{
+    PlayFixture f;
+    GameTimer& timer = GameTimer::instance();
+    timer.seconds = 75.f;
+    timer.running = false;
+    {
+        // Back from the settings: a backup exists and the stopped timer resumes.
+        f.dir.write("backupFile.json", kSave);
+        Game game;
+        EXPECT_TRUE(timer.running);
+        EXPECT_FLOAT_EQ(timer.seconds, 75.f);
+        EXPECT_FALSE(f.dir.exists("backupFile.json")) << "the level load uses the backup up";
+    }
+    timer.running = false;
+    {
+        Game game;
+        EXPECT_TRUE(timer.running);
+        EXPECT_FLOAT_EQ(timer.seconds, 0.f);
+    }
+    timer.seconds = 12.f;
+    {
+        // A running timer keeps its time.
+        Game game;
+        EXPECT_FLOAT_EQ(timer.seconds, 12.f);
+    }
+}
+
+TEST(Game, PausedFramesStandStill)
+{
+    PlayFixture f;
+    Game game;
+    game.update(1.f / 60.f);
+    const b2Vec2 camera = appContext->cameraOffset;
+    game.paused = true;
+    appContext->cameraOffset = b2Vec2{-7.f, 7.f};
+    game.update(1.f / 60.f);
+    EXPECT_EQ(appContext->cameraOffset.x, -7.f) << "no camera move while paused";
+    game.paused = false;
+    game.update(1.f / 60.f);
+    EXPECT_FLOAT_EQ(appContext->cameraOffset.x, camera.x);
+}
+
+TEST(BossPanel, KeysMoveTheSelectionAndTuneTheValues)
+{
+    PlayFixture f;
+    Game game;
+    sf::RenderWindow* window = nullptr;
+    sf::Event::KeyEvent key{};
+    auto press = [&](sf::Keyboard::Key code) {
+        key.code = code;
+        game.keyPressed(key, *window);
+    };
+
+    // Closed: arrows do nothing.
+    press(sf::Keyboard::Down);
+    EXPECT_EQ(game.bossPanel.selectedCell, 0);
+
+    testing::internal::CaptureStdout();
+    press(sf::Keyboard::Numpad7);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Toggle Boss Control Panel\n");
+    ASSERT_TRUE(game.bossPanel.open);
+    ASSERT_EQ(game.bossPanel.cells.size(), 14u);
+    EXPECT_EQ(game.bossPanel.cells[0].getPosition(), sf::Vector2f(1440.f, 196.f));
+    EXPECT_EQ(game.bossPanel.cells[13].getPosition(), sf::Vector2f(1440.f, 196.f + 44.f * 13.f));
+    EXPECT_EQ(game.bossPanel.background.getSize(), sf::Vector2f(260.f, 656.f));
+
+    press(sf::Keyboard::Up);
+    EXPECT_EQ(game.bossPanel.selectedCell, 13);
+    EXPECT_EQ(game.bossPanel.highlight.getPosition(), game.bossPanel.cells[13].getPosition());
+    press(sf::Keyboard::Down);
+    EXPECT_EQ(game.bossPanel.selectedCell, 0);
+
+    // Left and Right on a move cell do nothing.
+    press(sf::Keyboard::Right);
+    EXPECT_FLOAT_EQ(game.bossPanel.difficulty, 1.f);
+
+    for (int i = 0; i < 9; ++i)
+        press(sf::Keyboard::Down);
+    ASSERT_EQ(game.bossPanel.selectedCell, 9);
+    for (int i = 0; i < 45; ++i)
+        press(sf::Keyboard::Right);
+    EXPECT_FLOAT_EQ(game.bossPanel.difficulty, 5.f);
+
+    press(sf::Keyboard::Down);
+    for (int i = 0; i < 40; ++i)
+        press(sf::Keyboard::Left);
+    EXPECT_FLOAT_EQ(game.bossPanel.chanceMelee, 0.05f);
+
+    // Enter without a rat does nothing, on any cell.
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 14; ++i) {
+        press(sf::Keyboard::Enter);
+        press(sf::Keyboard::Down);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(BossPanel, ValueTextsShowTheirFormat)
+{
+    PlayFixture f;
+    Game game;
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1920, 1080));
+    game.bossPanel.open = true;
+    game.draw(target);
+    EXPECT_EQ(game.bossPanel.texts[9].getString(), fromWindows1252("Difficulté : 1.00"));
+    EXPECT_EQ(game.bossPanel.texts[13].getString(), fromWindows1252("Chance Dash : 100%"));
+    game.bossPanel.chanceTail = 0.05f;
+    game.draw(target);
+    EXPECT_EQ(game.bossPanel.texts[11].getString(), fromWindows1252("Chance Queue : 5%"));
+    std::ostringstream s;
+    s << "left over";
+    EXPECT_EQ(formatPercent(s, 1.25f), "125%");
+}
+
+// The main loop's order within one frame: the overlay steps, the level
+// change advances, then the screen updates.
+TEST(MapTransition, SwapsAtBlackSavesThenFadesBackIn)
+{
+    PlayFixture f;
+    f.dir.write("saveFile.json", kSave);
+    Game game;
+    FadeOverlay& overlay = FadeOverlay::instance();
+    MapTransition& transition = MapTransition::instance();
+    ASSERT_EQ(Map::checkpoints.size(), 1u);
+    Map::checkpoints[0]->used = true;
+
+    transition.start();
+    EXPECT_TRUE(transition.requested);
+    EXPECT_FALSE(transition.done);
+    EXPECT_EQ(transition.path, "assets/map/airLVL.json");
+    EXPECT_EQ(overlay.phase, FadePhase::FadeOut);
+    EXPECT_FALSE(SaveManager::instance().saveExists);
+    EXPECT_EQ(f.dir.read("saveFile.json"), kSave) << "the old save stays until the new one exists";
+    transition.start(); // every frame with the exit flag set: only the first call counts
+
+    const float dt = 0.125f;
+    int swappedAt = -1;
+    int idleAt = -1;
+    for (int frame = 1; frame <= 16; ++frame) {
+        overlay.step(dt);
+        transition.update();
+        if (swappedAt < 0 && transition.done) {
+            swappedAt = frame;
+            EXPECT_EQ(overlay.phase, FadePhase::FadeIn) << "the fade-in starts in the frame of the swap";
+            ASSERT_EQ(Map::checkpoints.size(), 1u);
+            EXPECT_FALSE(Map::checkpoints[0]->used) << "a fresh level";
+            Json::Value root;
+            ASSERT_TRUE(SaveManager::readSaveFile("saveFile.json", root));
+            EXPECT_EQ(root["map"]["name"].asString(), "assets/map/airLVL.json");
+        }
+        if (swappedAt < 0)
+            EXPECT_EQ(f.dir.read("saveFile.json"), kSave) << "frame " << frame;
+        if (idleAt < 0 && swappedAt > 0 && !transition.requested)
+            idleAt = frame;
+        game.update(dt);
+    }
+    // Black after 0.5 s of fade and a hold past 1.0 s; back in 0.5 s later.
+    EXPECT_EQ(swappedAt, 9);
+    EXPECT_EQ(idleAt, 13);
+    EXPECT_EQ(overlay.phase, FadePhase::None);
+    EXPECT_FALSE(SaveManager::instance().saveExists) << "only the menu's probe sets it";
+
+    // A second exit runs a second full change.
+    transition.start();
+    EXPECT_TRUE(transition.requested);
+    EXPECT_FALSE(transition.done);
+}
+
+TEST(MapTransition, AMapThatFailsToLoadKeepsTheLastSave)
+{
+    PlayFixture f;
+    f.dir.write("saveFile.json", kSave);
+    Game game;
+    std::filesystem::remove("assets/map/airLVL.json");
+    FadeOverlay& overlay = FadeOverlay::instance();
+    MapTransition& transition = MapTransition::instance();
+    transition.start();
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 9; ++frame) {
+        overlay.step(0.125f);
+        transition.update();
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(transition.done);
+    EXPECT_EQ(overlay.phase, FadePhase::FadeIn) << "the screen still comes back";
+    EXPECT_EQ(f.dir.read("saveFile.json"), kSave);
+    EXPECT_FALSE(SaveManager::instance().iconVisible);
+}
+
+TEST(MapTransition, LeavesTheFadeInToAScreenChangeWaitingForTheSameBlack)
+{
+    PlayFixture f;
+    Game game;
+    FadeOverlay& overlay = FadeOverlay::instance();
+    MapTransition& transition = MapTransition::instance();
+    transition.start();
+    requestScreenChange(ScreenId::Menu, 0);
+    int frames = 0;
+    while (overlay.phase != FadePhase::Black && frames++ < 20) {
+        overlay.step(0.125f);
+        transition.update();
+    }
+    ASSERT_EQ(overlay.phase, FadePhase::Black);
+    EXPECT_TRUE(transition.done);
+    EXPECT_TRUE(screenChangePending) << "the switch still sees black and runs";
+}
+
+TEST(MapTransition, AScreenThatGoesMidFadeCancelsTheChange)
+{
+    PlayFixture f;
+    FadeOverlay& overlay = FadeOverlay::instance();
+    MapTransition& transition = MapTransition::instance();
+    {
+        Game game;
+        transition.start();
+        overlay.step(0.25f);
+        transition.update();
+    }
+    EXPECT_FALSE(transition.requested);
+    for (int frame = 0; frame < 10; ++frame) {
+        overlay.step(0.125f);
+        transition.update();
+    }
+    EXPECT_FALSE(transition.done) << "no swap without a level";
+    expectLevelGone();
+}
