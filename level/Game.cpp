@@ -24,7 +24,6 @@
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
 #include "objects/Entities.h"
-#include "screens/MenuMechanics.h"
 #include "screens/Settings.h"
 
 b2ContactEvents stepContactEvents = {};
@@ -66,6 +65,16 @@ const char* const kPanelLabels[BossPanel::kCellCount] = {
     "Recover",     "Toggle AI",      "Réapparaître",  "Tuer",         "Difficulté",
     "Chance Mêlée", "Chance Queue",  "Chance Lancer", "Chance Dash",
 };
+
+// Window pixels against a shape's global bounds: min <= p < max on both axes.
+bool boundsContain(const sf::FloatRect& bounds, float x, float y)
+{
+    const float left = std::min(bounds.left, bounds.left + bounds.width);
+    const float right = std::max(bounds.left, bounds.left + bounds.width);
+    const float top = std::min(bounds.top, bounds.top + bounds.height);
+    const float bottom = std::max(bounds.top, bounds.top + bounds.height);
+    return left <= x && x < right && top <= y && y < bottom;
+}
 
 const Json::Value& member(const Json::Value& value, const char* key)
 {
@@ -467,7 +476,18 @@ void Game::handlePauseInput()
 
 void Game::updatePauseSelection()
 {
-    updateButtonHighlight(pauseButtons, pauseSelection, selectionCursor);
+    for (int i = 0; i < static_cast<int>(pauseButtons.size()); ++i) {
+        Button& button = pauseButtons[static_cast<std::size_t>(i)];
+        button.selected = i == pauseSelection;
+        button.background.setTexture(button.selected ? button.hoveredImage : button.normalImage);
+        if (!button.selected)
+            continue;
+        const sf::FloatRect bounds = button.background.getGlobalBounds();
+        const sf::Vector2f label = button.label.getPosition();
+        const sf::Vector2f scale = button.background.getScale();
+        selectionCursor.place({label.x + bounds.width / 2.3f, label.y - scale.x * 10.f},
+                              {scale.x + 0.2f, scale.y + 0.2f}, bounds.width / 2.5f);
+    }
 }
 
 void Game::onPauseContinue()
@@ -623,7 +643,8 @@ void Game::draw(sf::RenderTarget& target)
         target.draw(frame);
         for (Button& button : pauseButtons)
             button.draw(target);
-        drawCursorHalves(target, selectionCursor);
+        target.draw(selectionCursor.leftHalf);
+        target.draw(selectionCursor.rightHalf);
         updatePauseSelection();
     }
 
