@@ -376,11 +376,11 @@ TEST(BossPanel, KeysMoveTheSelectionAndTuneTheValues)
 {
     PlayFixture f;
     Game game;
-    sf::RenderWindow* window = nullptr;
+    sf::RenderWindow window(sf::VideoMode(64, 64), "panel");
     sf::Event::KeyEvent key{};
     auto press = [&](sf::Keyboard::Key code) {
         key.code = code;
-        game.keyPressed(key, *window);
+        game.keyPressed(key, window);
     };
 
     // Closed: arrows do nothing.
@@ -556,5 +556,36 @@ TEST(MapTransition, AScreenThatGoesMidFadeCancelsTheChange)
         transition.update();
     }
     EXPECT_FALSE(transition.done) << "no swap without a level";
+    expectLevelGone();
+}
+
+TEST(GameRealLevels, ANewGameStartsOnTheFirstLevelAndTheExitLeadsToTheSecond)
+{
+    ScratchDir dir;
+    makeContext();
+    Game* game = new Game();
+    ASSERT_NE(Map::loaded, nullptr) << "assets/map/map4.json loads";
+    EXPECT_EQ(MapTransition::instance().path, "assets/map/map4.json");
+    EXPECT_EQ(Map::music, "LV1");
+    EXPECT_NE(Map::mapSwapper, nullptr);
+    EXPECT_FALSE(Map::checkpoints.empty());
+
+    FadeOverlay& overlay = FadeOverlay::instance();
+    MapTransition& transition = MapTransition::instance();
+    transition.start();
+    for (int frame = 0; frame < 16; ++frame) {
+        overlay.step(0.125f);
+        transition.update();
+        game->update(0.125f);
+    }
+    EXPECT_FALSE(transition.requested);
+    ASSERT_NE(Map::loaded, nullptr) << "assets/map/airLVL.json loads";
+    EXPECT_EQ(Map::music, "LV2");
+    EXPECT_FALSE(Map::endZones.empty());
+    Json::Value root;
+    ASSERT_TRUE(SaveManager::readSaveFile("saveFile.json", root));
+    EXPECT_EQ(root["map"]["name"].asString(), "assets/map/airLVL.json");
+
+    delete game;
     expectLevelGone();
 }
