@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "app/AppContext.h"
@@ -98,8 +99,11 @@ int main(int argc, char** argv)
     b2World_EnableSleeping(*appContext->worldId, false);
     appContext->view.setSize(1920.f, 1080.f);
     appContext->view.setCenter(960.f, 540.f);
+    inputManager = new InputManager();
     SoundManager::loadAll();
     MaterialManager::loadAll();
+    // libGL is already loaded by the graphics library; the tool links no GL of its own.
+    const auto glFinish = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "glFinish"));
     sf::RenderTexture scene;
     if (!scene.create(1920, 1080)) {
         std::cerr << "bench_level: no render texture (is an X server running?)" << std::endl;
@@ -135,6 +139,10 @@ int main(int argc, char** argv)
         scene.clear();
         game->draw(scene);
         scene.display();
+        // The game's window swap ends every frame's GL work; off-screen the
+        // driver would keep queuing it, so finish it here.
+        if (glFinish)
+            glFinish();
         drawMs.push_back(millisecondsSince(drawStart));
         if (frame == std::min(frames - 1, 300))
             memoryWarm = residentKilobytes();
