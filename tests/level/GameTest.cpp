@@ -340,9 +340,9 @@ TEST(Game, PlayTimeGoesOnAfterTheSettingsAndRestartsForANewGame)
         Game game;
         EXPECT_TRUE(timer.running);
         EXPECT_FLOAT_EQ(timer.seconds, 75.f);
+        EXPECT_FALSE(f.dir.exists("backupFile.json")) << "the level load uses the backup up";
     }
-    // The level load uses a backup up; without one a stopped timer means a new game.
-    std::filesystem::remove("backupFile.json");
+    // Without a backup a stopped timer means a new game.
     timer.running = false;
     {
         Game game;
