@@ -397,9 +397,8 @@ void Game::update(float dt)
     dispatchEndEvents();
     b2World_Step(world, dt, 50);
 
+    // The hit boxes run here and may end the frame on a parry.
     parryHappened = false;
-    if (parryHappened)
-        return;
 
     b2Vec2 p = playerPosition();
     SaveManager& saves = SaveManager::instance();
@@ -425,9 +424,6 @@ void Game::update(float dt)
     }
 
     saves.updateIcon(dt);
-
-    if (Map::mapSwapper && belowMapSwapper(*Map::mapSwapper, p.x, p.y)) {
-    }
 
     moveCamera(p);
 

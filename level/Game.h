@@ -73,9 +73,6 @@ private:
     // black, and a backup written mid-change would mix two levels.
     enum class PendingChoice { None, Settings, QuitToMenu };
 
-    void runZoneTestsBeforeTrees(b2Vec2 player);
-    void runZoneTestsAfterPickups(b2Vec2 player);
-    void runMapSwapperTest(b2Vec2 player);
     void moveCamera(b2Vec2 player);
     void panelKey(sf::Keyboard::Key key);
     void panelStep(int cell, bool increase);

@@ -8,6 +8,7 @@
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
 #include "app/FadeOverlay.h"
+#include "app/InputManager.h"
 #include "app/PhysicsBody.h"
 #include "app/State.h"
 #include "app/TextEncoding.h"
@@ -209,6 +210,44 @@ TEST(Game, PauseMenuHasItsThreeEntriesInOrder)
     game.paused = true;
     game.pauseButtons[0].click();
     EXPECT_FALSE(game.paused);
+}
+
+TEST(Game, PauseMenuFollowsThePadAndThePauseButton)
+{
+    PlayFixture f;
+    inputManager = new InputManager();
+    PadState pad;
+    pad.connected = true;
+    pad.hasAxis[sf::Joystick::PovY] = true;
+    setPadStateSource([&pad] { return pad; });
+    auto frame = [&](float povY, bool pauseButton) {
+        // This pad reports the d-pad's down as positive.
+        pad.axes[sf::Joystick::PovY] = povY;
+        pad.buttons[7] = pauseButton;
+        return pad;
+    };
+    Game game;
+    const float dt = 1.f / 60.f;
+
+    frame(0.f, true);
+    game.update(dt);
+    ASSERT_TRUE(game.paused);
+    frame(0.f, false);
+    game.update(dt);
+
+    const struct { float povY; int expect; } steps[] = {
+        {100.f, 1}, {100.f, 1}, {0.f, 1}, {100.f, 2}, {0.f, 2}, {100.f, 0}, {0.f, 0}, {-100.f, 2}, {0.f, 2},
+    };
+    for (const auto& s : steps) {
+        frame(s.povY, false);
+        game.update(dt);
+        EXPECT_EQ(game.pauseSelection, s.expect) << s.povY;
+    }
+
+    frame(0.f, true);
+    game.update(dt);
+    EXPECT_FALSE(game.paused) << "the pause button closes the menu too";
+    setPadStateSource({});
 }
 
 TEST(Game, PauseSettingsWritesTheBackupAndLeavesForTheSettings)
