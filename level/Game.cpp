@@ -23,7 +23,11 @@
 #include "level/MapRecords.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
+#include "objects/Enemy.h"
 #include "objects/Entities.h"
+#include "objects/LifeDrop.h"
+#include "objects/LifeDropper.h"
+#include "objects/StaticEnemy.h"
 #include "screens/Settings.h"
 
 b2ContactEvents stepContactEvents = {};
@@ -210,6 +214,17 @@ void drawMapPointMarker(sf::RenderTarget& target, b2Vec2 camera, const MapRect& 
 
 void tearDownLevelObjects()
 {
+    for (Enemy* enemy : Enemy::getAll()) {
+        if (std::find(Enemy::instances.begin(), Enemy::instances.end(), enemy) != Enemy::instances.end())
+            delete enemy;
+    }
+    for (StaticEnemy* enemy : std::vector<StaticEnemy*>(StaticEnemy::instances)) {
+        if (std::find(StaticEnemy::instances.begin(), StaticEnemy::instances.end(), enemy)
+            != StaticEnemy::instances.end())
+            delete enemy;
+    }
+    deleteAll(LifeDropper::instances);
+
     // Zone records.
     deleteAll(Map::vines);
     deleteAll(Map::teleporters);
@@ -217,6 +232,7 @@ void tearDownLevelObjects()
     deleteAll(Map::endZones);
     delete Map::mapSwapper;
     Map::mapSwapper = nullptr;
+    deleteAll(LifeDrop::instances);
 
     // Every entity no list above reached (a second gate or boss, objects of
     // kinds without a list): deleting it here, before its body and sprite go,
@@ -400,6 +416,17 @@ void Game::update(float dt)
     // The hit boxes run here and may end the frame on a parry.
     parryHappened = false;
 
+    Player* const heroine = nullptr;
+    for (Enemy* enemy : Enemy::getAll()) {
+        if (std::find(Enemy::instances.begin(), Enemy::instances.end(), enemy) != Enemy::instances.end())
+            enemy->update(dt, heroine);
+    }
+    for (StaticEnemy* enemy : std::vector<StaticEnemy*>(StaticEnemy::instances)) {
+        if (std::find(StaticEnemy::instances.begin(), StaticEnemy::instances.end(), enemy)
+            != StaticEnemy::instances.end())
+            enemy->update(dt);
+    }
+
     b2Vec2 p = playerPosition();
     SaveManager& saves = SaveManager::instance();
     MapTransition& transition = MapTransition::instance();
@@ -423,6 +450,15 @@ void Game::update(float dt)
         zone->used = true;
     }
 
+    updateLifeDroppers();
+    for (LifeDrop* drop : LifeDrop::instances) {
+        drop->bobTime += dt;
+        if (drop->body) {
+            const b2Vec2 at{drop->restPosition.x, drop->restPosition.y + 0.1f * 0.3f * std::sin(4.f * drop->bobTime)};
+            b2Body_SetTransform(drop->body->bodyId, at, b2MakeRot(0.f));
+        }
+    }
+
     saves.updateIcon(dt);
 
     moveCamera(p);
@@ -436,6 +472,21 @@ void Game::update(float dt)
     // keyboard as the last device used.
     InputManager::getNoclipMovement();
     InputManager::getNoclipMovement();
+}
+
+void Game::updateLifeDroppers()
+{
+    for (LifeDropper* dropper : LifeDropper::instances) {
+        if (dropper->broken) {
+            // One broken dropper goes per frame; its deletion ends the walk.
+            delete dropper;
+            return;
+        }
+        if (dropper->sensorBeginPending)
+            dropper->onSensorBegin(dropper->sensorBeginOther);
+        dropper->sensorEndPending = false;
+        dropper->sensorEndOther = nullptr;
+    }
 }
 
 void Game::moveCamera(b2Vec2 player)

@@ -16,6 +16,7 @@
 #include "level/PlayerHealthBar.h"
 
 class Map;
+class Player;
 struct AreaZone;
 struct MapRect;
 struct MapSwapper;
@@ -73,6 +74,7 @@ private:
     // black, and a backup written mid-change would mix two levels.
     enum class PendingChoice { None, Settings, QuitToMenu };
 
+    void updateLifeDroppers();
     void moveCamera(b2Vec2 player);
     void panelKey(sf::Keyboard::Key key);
     void panelStep(int cell, bool increase);

@@ -7,7 +7,11 @@
 
 #include "app/JsonFile.h"
 #include "level/GameTimer.h"
+#include "level/Map.h"
 #include "level/MapTransition.h"
+#include "objects/Enemy.h"
+#include "objects/LifeDropper.h"
+#include "objects/StaticEnemy.h"
 
 namespace {
 
@@ -77,6 +81,14 @@ SaveContents SaveManager::gather(b2Vec2 position) const
     contents.deathCount = deathCount;
     contents.posX = position.x;
     contents.posY = position.y;
+    for (const Enemy* enemy : Enemy::instances)
+        contents.enemies.push_back(enemy->life > 0 ? enemy->index : -1);
+    for (const StaticEnemy* enemy : StaticEnemy::instances)
+        contents.staticEnemies.push_back(enemy->life > 0 ? enemy->index : -1);
+    for (const CheckpointZone* checkpoint : Map::checkpoints)
+        contents.checkpoints.push_back(checkpoint->used);
+    for (const LifeDropper* dropper : LifeDropper::instances)
+        contents.lifeDroppers.push_back(dropper->index);
     return contents;
 }
 

@@ -17,7 +17,10 @@
 #include "level/MapRecords.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
+#include "objects/Enemy.h"
 #include "objects/Entities.h"
+#include "objects/LifeDropper.h"
+#include "objects/StaticEnemy.h"
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
 
@@ -627,4 +630,35 @@ TEST(GameRealLevels, ANewGameStartsOnTheFirstLevelAndTheExitLeadsToTheSecond)
 
     delete game;
     expectLevelGone();
+}
+
+TEST(GameRealLevels, TheSaveListsTheLivingEnemiesByListPositionWithGaps)
+{
+    ScratchDir dir;
+    makeContext();
+    Game game;
+    ASSERT_GE(Enemy::instances.size(), 3u);
+    ASSERT_FALSE(StaticEnemy::instances.empty());
+    ASSERT_FALSE(LifeDropper::instances.empty());
+    ASSERT_FALSE(Map::checkpoints.empty());
+    Enemy::instances[1]->life = 0;
+    for (StaticEnemy* enemy : StaticEnemy::instances)
+        enemy->life = 0;
+    Map::checkpoints[0]->used = true;
+
+    ASSERT_TRUE(SaveManager::instance().save(b2Vec2{3.f, -4.f}, "saveFile.json"));
+    Json::Value root;
+    ASSERT_TRUE(SaveManager::readSaveFile("saveFile.json", root));
+    const Json::Value& enemies = root["entities"]["enemies"];
+    ASSERT_TRUE(enemies.isArray());
+    EXPECT_EQ(enemies[0]["index"].asInt(), Enemy::instances[0]->index);
+    EXPECT_TRUE(enemies[0]["alive"].asBool());
+    EXPECT_TRUE(enemies[1].isNull());
+    EXPECT_EQ(enemies[2]["index"].asInt(), Enemy::instances[2]->index);
+    EXPECT_FALSE(root["entities"].isMember("staticEnemies")) << "no living static enemy, no key";
+    EXPECT_EQ(root["entities"]["lifeDroppers"].size(), LifeDropper::instances.size());
+    EXPECT_EQ(root["entities"]["checkpoints"].size(), Map::checkpoints.size());
+    EXPECT_TRUE(root["entities"]["checkpoints"][0]["used"].asBool());
+    EXPECT_DOUBLE_EQ(root["entities"]["player"]["pos"]["x"].asDouble(), 3.0);
+    EXPECT_EQ(root["map"]["name"].asString(), "assets/map/map4.json");
 }
