@@ -7,6 +7,7 @@
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <SFML/Window/Mouse.hpp>
 
@@ -18,7 +19,9 @@
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
 #include "app/TextEncoding.h"
+#include "level/Dialog.h"
 #include "level/GameTimer.h"
+#include "level/Light.h"
 #include "level/Map.h"
 #include "level/MapRecords.h"
 #include "level/MapTransition.h"
@@ -253,6 +256,12 @@ void tearDownLevelObjects()
             sprite->destroy();
     }
 
+    for (Light* light : std::vector<Light*>(Light::instances)) {
+        if (std::find(Light::instances.begin(), Light::instances.end(), light) != Light::instances.end())
+            delete light;
+    }
+    Light::instances.clear();
+
     deleteAll(Map::checkpoints);
 }
 
@@ -261,6 +270,7 @@ void tearDownLevelObjects()
 
 Game::Game()
 {
+    Dialog::current = &dialog;
     const auto started = std::chrono::steady_clock::now();
     SaveManager& saves = SaveManager::instance();
     returningFromSettings = saves.hasBackup();
@@ -290,6 +300,8 @@ Game::Game()
         b2Shape_SetFriction(body->shapeId, 0.f);
     }
 
+    lightingEnabled = true;
+    ambientLightLevel = 0.f;
     DebugToggles::disableLight = false;
 
     // Pause menu.
@@ -313,6 +325,7 @@ Game::Game()
 
     healthBar.load();
     healthBar.setValue(5);
+    dialog.init();
 
     saves.prepareIcon();
 
@@ -348,6 +361,7 @@ Game::~Game()
         Map::current = nullptr;
     }
     tearDownLevelObjects();
+    Dialog::current = nullptr;
 }
 
 void Game::restoreStats()
@@ -413,6 +427,9 @@ void Game::update(float dt)
     dispatchEndEvents();
     b2World_Step(world, dt, 50);
 
+    if (dialog.open)
+        dialog.update(dt);
+
     // The hit boxes run here and may end the frame on a parry.
     parryHappened = false;
 
@@ -462,6 +479,13 @@ void Game::update(float dt)
     saves.updateIcon(dt);
 
     moveCamera(p);
+
+    if (DebugToggles::disableLight) {
+        lightingEnabled = false;
+    } else {
+        ambientLightLevel = 0.f;
+        lightingEnabled = true;
+    }
 
     if (Map::current)
         Map::current->update(dt);
@@ -572,6 +596,7 @@ void Game::onPauseSettings()
 
 void Game::keyPressed(sf::Event::KeyEvent event, sf::RenderWindow&)
 {
+    dialog.keyPressed(event);
     if (event.code == sf::Keyboard::Numpad7) {
         std::cout << "Toggle Boss Control Panel" << std::endl;
         bossPanel.open = !bossPanel.open;
@@ -678,10 +703,16 @@ void Game::draw(sf::RenderTarget& target)
     if (Map::current)
         Map::current->draw(target, sf::Vector2f(c.x, c.y));
 
+    composeLighting(dynamic_cast<sf::RenderTexture*>(&target),
+                    sf::Vector2f(c.x * kPixelsPerMetre, -c.y * kPixelsPerMetre));
+
     target.draw(healthBar.leftCap);
     target.draw(healthBar.middle);
     target.draw(healthBar.rightCap);
     target.draw(healthBar.frame);
+
+    if (dialog.open)
+        dialog.draw(target);
 
     if (paused) {
         sf::Sprite frame = pauseFrame;

@@ -13,6 +13,7 @@
 #include "app/State.h"
 #include "app/physics/PhysicsApi.h"
 #include "level/BossPanel.h"
+#include "level/Dialog.h"
 #include "level/PlayerHealthBar.h"
 
 class Map;
@@ -66,6 +67,7 @@ public:
     sf::Texture pauseFrameTexture;
     sf::Sprite pauseFrame;
     PlayerHealthBar healthBar;
+    Dialog dialog; // Dialog::current points at it while the screen lives
     BossPanel bossPanel;
 
 private:

@@ -19,7 +19,10 @@
 #include "level/SaveManager.h"
 #include "objects/Enemy.h"
 #include "objects/Entities.h"
+#include "objects/LifeDrop.h"
 #include "objects/LifeDropper.h"
+#include "level/Dialog.h"
+#include "level/Light.h"
 #include "objects/StaticEnemy.h"
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
@@ -97,6 +100,12 @@ void expectLevelGone()
     EXPECT_TRUE(Entities::instances.empty());
     EXPECT_TRUE(PhysicsBody::instances.empty());
     EXPECT_TRUE(AnimatedSprite::instances.empty());
+    EXPECT_TRUE(Enemy::instances.empty());
+    EXPECT_TRUE(StaticEnemy::instances.empty());
+    EXPECT_TRUE(LifeDropper::instances.empty());
+    EXPECT_TRUE(LifeDrop::instances.empty());
+    EXPECT_TRUE(Light::instances.empty());
+    EXPECT_EQ(Dialog::current, nullptr);
 }
 
 const char* const kSave = R"({"entities":{"player":{"deathCount":3,"life":4,"pos":{"x":2.0,"y":-3.0}}},
@@ -661,4 +670,19 @@ TEST(GameRealLevels, TheSaveListsTheLivingEnemiesByListPositionWithGaps)
     EXPECT_TRUE(root["entities"]["checkpoints"][0]["used"].asBool());
     EXPECT_DOUBLE_EQ(root["entities"]["player"]["pos"]["x"].asDouble(), 3.0);
     EXPECT_EQ(root["map"]["name"].asString(), "assets/map/map4.json");
+}
+
+TEST(GameRealLevels, OneBrokenDropperGoesPerFrame)
+{
+    ScratchDir dir;
+    makeContext();
+    Game game;
+    ASSERT_GE(LifeDropper::instances.size(), 2u);
+    const std::size_t count = LifeDropper::instances.size();
+    for (LifeDropper* dropper : LifeDropper::instances)
+        dropper->broken = true;
+    game.update(1.f / 60.f);
+    EXPECT_EQ(LifeDropper::instances.size(), count - 1);
+    game.update(1.f / 60.f);
+    EXPECT_EQ(LifeDropper::instances.size(), count - 2);
 }
