@@ -26,11 +26,17 @@
 #include "level/MapRecords.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
+#include "objects/BossTransition.h"
+#include "objects/Bumper.h"
 #include "objects/Enemy.h"
 #include "objects/Entities.h"
 #include "objects/LifeDrop.h"
+#include "objects/Launcher.h"
 #include "objects/LifeDropper.h"
+#include "objects/MovingPlateform.h"
+#include "objects/Rock.h"
 #include "objects/StaticEnemy.h"
+#include "objects/TreeTriggerLV2.h"
 #include "screens/Settings.h"
 
 b2ContactEvents stepContactEvents = {};
@@ -217,6 +223,9 @@ void drawMapPointMarker(sf::RenderTarget& target, b2Vec2 camera, const MapRect& 
 
 void tearDownLevelObjects()
 {
+    delete BossTransition::current;
+    BossTransition::current = nullptr;
+
     for (Enemy* enemy : Enemy::getAll()) {
         if (std::find(Enemy::instances.begin(), Enemy::instances.end(), enemy) != Enemy::instances.end())
             delete enemy;
@@ -227,15 +236,20 @@ void tearDownLevelObjects()
             delete enemy;
     }
     deleteAll(LifeDropper::instances);
+    deleteAll(MovingPlateform::instances);
+    deleteAll(Bumper::instances);
+    deleteAll(Rock::instances);
 
     // Zone records.
     deleteAll(Map::vines);
     deleteAll(Map::teleporters);
     deleteAll(Map::deathZones);
     deleteAll(Map::endZones);
+    deleteAll(TreeTriggerLV2::instances);
+    deleteAll(LifeDrop::instances);
+    deleteAll(Launcher::instances);
     delete Map::mapSwapper;
     Map::mapSwapper = nullptr;
-    deleteAll(LifeDrop::instances);
 
     // Every entity no list above reached (a second gate or boss, objects of
     // kinds without a list): deleting it here, before its body and sprite go,
@@ -467,7 +481,16 @@ void Game::update(float dt)
         zone->used = true;
     }
 
+    for (TreeTriggerLV2* trigger : TreeTriggerLV2::instances) {
+        if (trigger->sensorBeginPending)
+            trigger->onSensorBegin(trigger->sensorBeginOther);
+        if (trigger->sensorEndPending)
+            trigger->onSensorEnd(trigger->sensorEndOther);
+    }
+
     updateLifeDroppers();
+    for (MovingPlateform* platform : MovingPlateform::instances)
+        platform->update();
     for (LifeDrop* drop : LifeDrop::instances) {
         drop->bobTime += dt;
         if (drop->body) {
@@ -475,6 +498,18 @@ void Game::update(float dt)
             b2Body_SetTransform(drop->body->bodyId, at, b2MakeRot(0.f));
         }
     }
+
+    // A destroyed rock leaves the list in its destructor; the index then stays.
+    for (std::size_t i = 0; i < Rock::instances.size();) {
+        Rock* rock = Rock::instances[i];
+        rock->update();
+        if (rock->destroyed)
+            delete rock;
+        else
+            ++i;
+    }
+    for (Launcher* launcher : Launcher::instances)
+        launcher->updateAnimation();
 
     saves.updateIcon(dt);
 

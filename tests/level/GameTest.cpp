@@ -17,7 +17,13 @@
 #include "level/MapRecords.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
+#include "objects/BossTransition.h"
+#include "objects/Bumper.h"
 #include "objects/Enemy.h"
+#include "objects/Launcher.h"
+#include "objects/MovingPlateform.h"
+#include "objects/Rock.h"
+#include "objects/TreeTriggerLV2.h"
 #include "objects/Entities.h"
 #include "objects/LifeDrop.h"
 #include "objects/LifeDropper.h"
@@ -105,6 +111,12 @@ void expectLevelGone()
     EXPECT_TRUE(LifeDropper::instances.empty());
     EXPECT_TRUE(LifeDrop::instances.empty());
     EXPECT_TRUE(Light::instances.empty());
+    EXPECT_TRUE(MovingPlateform::instances.empty());
+    EXPECT_TRUE(Bumper::instances.empty());
+    EXPECT_TRUE(Rock::instances.empty());
+    EXPECT_TRUE(Launcher::instances.empty());
+    EXPECT_TRUE(TreeTriggerLV2::instances.empty());
+    EXPECT_EQ(BossTransition::current, nullptr);
     EXPECT_EQ(Dialog::current, nullptr);
 }
 
