@@ -30,10 +30,13 @@
 #include "objects/Bumper.h"
 #include "objects/Enemy.h"
 #include "objects/Entities.h"
+#include "objects/HitBox.h"
 #include "objects/LifeDrop.h"
 #include "objects/Launcher.h"
 #include "objects/LifeDropper.h"
 #include "objects/MovingPlateform.h"
+#include "objects/Player.h"
+#include "objects/Projectil.h"
 #include "objects/Rock.h"
 #include "objects/StaticEnemy.h"
 #include "objects/TreeTriggerLV2.h"
@@ -170,7 +173,10 @@ void dispatchEndEvents()
 
 b2Vec2 playerPosition()
 {
-    return b2Vec2{0.f, 0.f};
+    const Player* player = Player::existing();
+    if (!player || !player->body)
+        return b2Vec2{0.f, 0.f};
+    return b2Body_GetPosition(player->body->bodyId);
 }
 
 bool insideCentredZone(float px, float py, float cx, float cy, float width, float height)
@@ -226,6 +232,10 @@ void tearDownLevelObjects()
     delete BossTransition::current;
     BossTransition::current = nullptr;
 
+    for (HitBox* box : std::vector<HitBox*>(HitBox::instances)) {
+        if (HitBox::isListed(box))
+            delete box;
+    }
     for (Enemy* enemy : Enemy::getAll()) {
         if (std::find(Enemy::instances.begin(), Enemy::instances.end(), enemy) != Enemy::instances.end())
             delete enemy;
@@ -239,6 +249,10 @@ void tearDownLevelObjects()
     deleteAll(MovingPlateform::instances);
     deleteAll(Bumper::instances);
     deleteAll(Rock::instances);
+    for (Projectil* projectil : std::vector<Projectil*>(Projectil::instances)) {
+        if (Projectil::isListed(projectil))
+            delete projectil;
+    }
 
     // Zone records.
     deleteAll(Map::vines);
@@ -254,7 +268,10 @@ void tearDownLevelObjects()
     // Every entity no list above reached (a second gate or boss, objects of
     // kinds without a list): deleting it here, before its body and sprite go,
     // keeps any object from outliving its parts.
+    const Entities* heroine = Player::existing();
     for (Entities* entity : std::vector<Entities*>(Entities::instances)) {
+        if (entity == heroine)
+            continue;
         if (std::find(Entities::instances.begin(), Entities::instances.end(), entity) != Entities::instances.end())
             delete entity;
     }
@@ -298,6 +315,8 @@ Game::Game()
     SoundManager::stop("MainMenu", "");
     SoundManager::play("LV1", "", false);
 
+    if (!Player::existing())
+        Player::instance();
     restoreStats();
 
     Map::current = new Map();
@@ -338,7 +357,7 @@ Game::Game()
     pauseButtons = {continueButton, settingsButton, quitButton};
 
     healthBar.load();
-    healthBar.setValue(5);
+    healthBar.setValue(Player::instance()->life);
     dialog.init();
 
     saves.prepareIcon();
@@ -367,6 +386,7 @@ Game::~Game()
     SoundManager::stop("LV1", "");
     // A change that has not swapped yet must not swap without a level.
     MapTransition::instance().cancel();
+    delete Player::existing();
 
     if (Map::current) {
         Map::loaded = nullptr;
@@ -389,6 +409,13 @@ void Game::restoreStats()
         return;
 
     const Json::Value& player = member(member(root, "entities"), "player");
+    // A life of 0 or less would end every continued game at once.
+    const int life = jsonInt(player, "life", 0, file);
+    if (life > 0)
+        Player::instance()->life = life;
+    else
+        std::cerr << file << ": \"entities.player.life\" is not a positive integer; the heroine keeps her full life."
+                  << std::endl;
     const int savedDeaths = jsonInt(player, "deathCount", saves.deathCount, file);
     if (savedDeaths > saves.deathCount)
         saves.deathCount = savedDeaths;
@@ -444,13 +471,26 @@ void Game::update(float dt)
     if (dialog.open)
         dialog.update(dt);
 
-    // The hit boxes run here and may end the frame on a parry.
+    // A parry deletes other boxes (the rat's melee boxes): skip a box that
+    // has left the list by its turn.
     parryHappened = false;
+    for (HitBox* box : std::vector<HitBox*>(HitBox::instances)) {
+        if (HitBox::isListed(box))
+            box->update();
+    }
+    if (parryHappened)
+        return;
 
-    Player* const heroine = nullptr;
+    Player* player = Player::instance();
+    player->update(dt);
+    for (Projectil* projectil : std::vector<Projectil*>(Projectil::instances)) {
+        if (Projectil::isListed(projectil))
+            projectil->update(dt);
+    }
+
     for (Enemy* enemy : Enemy::getAll()) {
         if (std::find(Enemy::instances.begin(), Enemy::instances.end(), enemy) != Enemy::instances.end())
-            enemy->update(dt, heroine);
+            enemy->update(dt, player);
     }
     for (StaticEnemy* enemy : std::vector<StaticEnemy*>(StaticEnemy::instances)) {
         if (std::find(StaticEnemy::instances.begin(), StaticEnemy::instances.end(), enemy)
@@ -463,8 +503,9 @@ void Game::update(float dt)
     MapTransition& transition = MapTransition::instance();
 
     // Checkpoints. None fires during a level change (the level is about to
-    // go, and its save would name the next map).
-    if (!transition.requested) {
+    // go, and its save would name the next map), nor for a heroine whose
+    // life is gone (the save would kill every continued game at once).
+    if (!transition.requested && !player->dead && player->life > 0) {
         for (CheckpointZone* zone : Map::checkpoints) {
             if (zone->used || !insideCentredZone(p.x, p.y, zone->cx, zone->cy, zone->width, zone->height))
                 continue;
@@ -474,11 +515,25 @@ void Game::update(float dt)
         }
     }
 
-    // End zones.
     for (EndZone* zone : Map::endZones) {
         if (zone->used || !insideCentredZone(p.x, p.y, zone->cx, zone->cy, zone->width, zone->height))
             continue;
         zone->used = true;
+        player->endReached = true;
+    }
+
+    bool onVine = false;
+    for (const AreaZone* vine : Map::vines) {
+        if (insideCentredZone(p.x, p.y, vine->cx, vine->cy, vine->width, vine->height))
+            onVine = true;
+    }
+    player->touchingVine = onVine;
+
+    for (const AreaZone* zone : Map::deathZones) {
+        if (insideDeathBand(*zone, p.x, p.y)) {
+            player->life = 0;
+            break;
+        }
     }
 
     for (TreeTriggerLV2* trigger : TreeTriggerLV2::instances) {
@@ -513,6 +568,15 @@ void Game::update(float dt)
 
     saves.updateIcon(dt);
 
+    if (Map::mapSwapper && belowMapSwapper(*Map::mapSwapper, p.x, p.y))
+        player->exitReached = true;
+    if (player->exitReached)
+        transition.start();
+    if (player->endReached) {
+        GameTimer::instance().running = false;
+        requestScreenChange(ScreenId::End, 0);
+    }
+
     moveCamera(p);
 
     if (DebugToggles::disableLight) {
@@ -531,6 +595,8 @@ void Game::update(float dt)
     // keyboard as the last device used.
     InputManager::getNoclipMovement();
     InputManager::getNoclipMovement();
+
+    healthBar.setValue(player->life);
 }
 
 void Game::updateLifeDroppers()
@@ -737,6 +803,14 @@ void Game::draw(sf::RenderTarget& target)
     const b2Vec2 c = appContext->cameraOffset;
     if (Map::current)
         Map::current->draw(target, sf::Vector2f(c.x, c.y));
+
+    if (Player* player = Player::existing()) {
+        if (player->aiming)
+            target.draw(player->aimLine);
+        sf::RenderStates states;
+        states.transform.translate(-c.x * kPixelsPerMetre, c.y * kPixelsPerMetre);
+        target.draw(player->particles, states);
+    }
 
     composeLighting(dynamic_cast<sf::RenderTexture*>(&target),
                     sf::Vector2f(c.x * kPixelsPerMetre, -c.y * kPixelsPerMetre));

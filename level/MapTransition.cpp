@@ -5,6 +5,7 @@
 #include "level/Game.h"
 #include "level/Map.h"
 #include "level/SaveManager.h"
+#include "objects/Player.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ void MapTransition::start()
     done = false;
     // The next level is always the second one, whichever level is current.
     path = kSecondLevel;
+    Player* player = Player::instance();
+    player->inputFrozen = true;
+    player->velocity = b2Vec2{0.f, 0.f};
     FadeOverlay::instance().startFadeOut();
 }
 
@@ -49,6 +53,9 @@ void MapTransition::update()
         if (loaded)
             SaveManager::instance().save(playerPosition(), kSaveFile);
     } else if (overlay.phase == FadePhase::None && done) {
+        // The screen may be gone by now: never bring a heroine back here.
+        if (Player* player = Player::existing())
+            player->inputFrozen = false;
         requested = false;
     }
 }
@@ -58,9 +65,16 @@ bool MapTransition::swapMap()
     Map* map = Map::current;
     if (!map)
         return false;
+    delete Player::existing();
     tearDownLevelObjects();
+    // A heroine with the exit flag is placed at the new map's spawn point,
+    // not at a saved position.
+    Player* player = Player::instance();
+    player->exitReached = true;
     map->unload();
-    return map->load(path);
+    const bool loaded = map->load(path);
+    player->exitReached = false;
+    return loaded;
 }
 
 void MapTransition::cancel()

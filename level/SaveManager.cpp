@@ -11,6 +11,7 @@
 #include "level/MapTransition.h"
 #include "objects/Enemy.h"
 #include "objects/LifeDropper.h"
+#include "objects/Player.h"
 #include "objects/StaticEnemy.h"
 
 namespace {
@@ -21,6 +22,7 @@ const char* const kFirstLevel = "assets/map/map4.json";
 const char* const kIconPath = "assets/saveIcon.png";
 const sf::Vector2f kIconPosition(1824.f, 972.f);
 const float kIconScale = 0.5f;
+const int kFullLife = 5;
 
 bool canOpen(const char* fileName)
 {
@@ -78,6 +80,9 @@ SaveContents SaveManager::gather(b2Vec2 position) const
     SaveContents contents;
     contents.timer = GameTimer::instance().seconds;
     contents.mapName = MapTransition::instance().path;
+    // Saves are written in play, where the heroine exists; none is made here.
+    const Player* player = Player::existing();
+    contents.life = player ? player->life : kFullLife;
     contents.deathCount = deathCount;
     contents.posX = position.x;
     contents.posY = position.y;

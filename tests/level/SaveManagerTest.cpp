@@ -55,7 +55,7 @@ const char* const kBareSave =
     "\t\"entities\" : \n\t{\n"
     "\t\t\"player\" : \n\t\t{\n"
     "\t\t\t\"deathCount\" : 0,\n"
-    "\t\t\t\"life\" : 0,\n"
+    "\t\t\t\"life\" : 5,\n"
     "\t\t\t\"pos\" : \n\t\t\t{\n\t\t\t\t\"x\" : 1.5,\n\t\t\t\t\"y\" : -2.0\n\t\t\t}\n"
     "\t\t}\n"
     "\t},\n"
