@@ -1,5 +1,6 @@
 #include "app/State.h"
 
+#include "level/Game.h"
 #include "screens/End.h"
 #include "screens/GameOver.h"
 #include "screens/Menu.h"
@@ -15,6 +16,8 @@ ScreenBuilder screenBuilder(ScreenId id)
         return [](std::int32_t argument) -> State* { return new Menu(argument); };
     case ScreenId::Settings:
         return [](std::int32_t argument) -> State* { return new Settings(argument); };
+    case ScreenId::Game:
+        return [](std::int32_t) -> State* { return new Game(); };
     case ScreenId::GameOver:
         return [](std::int32_t) -> State* { return new GameOver(); };
     case ScreenId::End:
