@@ -5,10 +5,7 @@
 #include "app/SoundManager.h"
 #include "app/TextureManager.h"
 
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define GAME_HAS_PLAYER 1
-#endif
 
 #include <algorithm>
 
@@ -58,7 +55,6 @@ void Bumper::onContactBegin(PhysicsBody* partner) {
         return;
 
     used = true;
-#ifdef GAME_HAS_PLAYER
     // On a vine the bumper shows its used look but throws nobody.
     Player* player = Player::instance();
     if (player->touchingVine)
@@ -67,7 +63,6 @@ void Bumper::onContactBegin(PhysicsBody* partner) {
     player->bounceSpeed = bounceSpeed;
     player->velocity.y = bounceSpeed;
     SoundManager::play("boing", "", true);
-#endif
 }
 
 void Bumper::updateFrame() {

@@ -4,10 +4,7 @@
 #include "app/PhysicsBody.h"
 #include "app/ProcessClock.h"
 
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define GAME_HAS_PLAYER 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +40,6 @@ void MovingPlateform::update() {
     // The map measures y downward; the physics world measures it upward.
     const b2Vec2 next = horizontal ? b2Vec2{along, position.y} : b2Vec2{position.x, -along};
 
-#ifdef GAME_HAS_PLAYER
     // The ground test is asked only once this platform was marked, and it
     // marks afresh the platform she stands on.
     if (carryingPlayer) {
@@ -55,7 +51,6 @@ void MovingPlateform::update() {
                                 b2MakeRot(0.0f));
         }
     }
-#endif
 
     position = next;
     if (body && b2Body_IsValid(body->bodyId))

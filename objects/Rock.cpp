@@ -5,10 +5,7 @@
 #include "app/SoundManager.h"
 #include "objects/Launcher.h"
 
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define GAME_HAS_PLAYER 1
-#endif
 #if __has_include("objects/Boss_Owl.h")
 #include "objects/Boss_Owl.h"
 #define GAME_HAS_BOSS_OWL 1
@@ -207,9 +204,7 @@ void Rock::onContactBegin(PhysicsBody* partner) {
         }
         if (*tag == ShapeTags::Player) {
             SoundManager::play("rock_hit", ".wav", true);
-#ifdef GAME_HAS_PLAYER
             Player::instance()->takeDamage();
-#endif
             destroyed = true;
         }
     }

@@ -4,10 +4,7 @@
 #include "app/PhysicsBody.h"
 #include "objects/Companion.h"
 
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define GAME_HAS_PLAYER 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +21,9 @@ std::vector<AnimatedSprite::TreeArea> treeAreas() {
 // The heroine's and the companion's sprites stay in front of the trees.
 // Drawing may run outside play, so this creates neither.
 bool neverHiddenByTrees(const AnimatedSprite* sprite) {
-#ifdef GAME_HAS_PLAYER
     const Player* player = Player::existing();
     if (player && player->sprite == sprite)
         return true;
-#endif
     const Companion* companion = Companion::existing();
     return companion && companion->sprite == sprite;
 }

@@ -5,10 +5,7 @@
 #include "tests/TestSupport.h"
 #include "tests/objects/PropsTestSupport.h"
 
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define TEST_HAS_PLAYER 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -110,7 +107,6 @@ TEST(BumperTest, TheOwlsBumperBouncesWithThirtyAndTheLevelDrivesIt) {
     EXPECT_EQ(bumper->currentAnimation, 0);
 }
 
-#ifdef TEST_HAS_PLAYER
 TEST(BumperTest, TheHeroineFallingOnItIsThrownUpUnlessSheClimbs) {
     for (const bool onVine : {false, true}) {
         const b2WorldId world = makeTestWorld();
@@ -136,4 +132,3 @@ TEST(BumperTest, TheHeroineFallingOnItIsThrownUpUnlessSheClimbs) {
         delete player;
     }
 }
-#endif

@@ -3,10 +3,7 @@
 #include "app/ProcessClock.h"
 #include "tests/objects/PropsTestSupport.h"
 
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define TEST_HAS_PLAYER 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -77,7 +74,6 @@ TEST(MovingPlateformTest, PlatformsBuiltAtDifferentTimesMoveInStep) {
     EXPECT_EQ(MovingPlateform::instances.size(), 2u);
 }
 
-#ifdef TEST_HAS_PLAYER
 TEST(MovingPlateformTest, TheHeroineStandingOnItMovesByItsDisplacement) {
     makeTestWorld();
     struct Case {
@@ -113,4 +109,3 @@ TEST(MovingPlateformTest, TheHeroineStandingOnItMovesByItsDisplacement) {
         delete platform;
     }
 }
-#endif

@@ -4,10 +4,7 @@
 #include "tests/TestSupport.h"
 #include "tests/objects/PropsTestSupport.h"
 
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define TEST_HAS_PLAYER 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -218,7 +215,6 @@ TEST(RockTest, DeletingARockOrALauncherLeavesNoTraceInTheLists) {
     EXPECT_TRUE(Entities::instances.empty());
 }
 
-#ifdef TEST_HAS_PLAYER
 TEST(RockTest, AFallingRockThatLandsOnTheHeroineHurtsHerOnceAndGoes) {
     const b2WorldId world = makeTestWorld();
     ScratchDir dir;
@@ -234,4 +230,3 @@ TEST(RockTest, AFallingRockThatLandsOnTheHeroineHurtsHerOnceAndGoes) {
     EXPECT_TRUE(Rock::instances.empty());
     EXPECT_EQ(player->life, life - 1);
 }
-#endif

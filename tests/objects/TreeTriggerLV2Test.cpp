@@ -3,10 +3,7 @@
 #include "tests/TestSupport.h"
 #include "tests/objects/PropsTestSupport.h"
 
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define TEST_HAS_PLAYER 1
-#endif
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -103,14 +100,12 @@ TEST(TreeTriggerLV2Test, SpritesInTheAreaAreHiddenOnlyWhileTheHeroineIsOutsideEv
     EXPECT_FALSE(drawnAt(target, 7.0f));
     (void)trigger;
 
-#ifdef TEST_HAS_PLAYER
     // The heroine's own sprite stays in front of the tree; asking never makes her.
     ASSERT_NE(AnimatedSprite::neverHiddenByTrees, nullptr);
     EXPECT_FALSE(AnimatedSprite::neverHiddenByTrees(AnimatedSprite::instances.front()));
     EXPECT_FALSE(Player::exists());
     Player* player = Player::instance();
     EXPECT_TRUE(AnimatedSprite::neverHiddenByTrees(player->sprite));
-#endif
 }
 
 TEST(TreeTriggerLV2Test, OnlyTheHeroinesBodyEntersAndLeaves) {
