@@ -3,7 +3,6 @@
 #include "app/AnimatedSprite.h"
 #include "app/PhysicsBody.h"
 #include "objects/Companion.h"
-
 #include "objects/Player.h"
 
 #include <algorithm>
