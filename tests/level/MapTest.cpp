@@ -1,4 +1,5 @@
 #include "level/Map.h"
+#include "level/MapTransition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,8 @@ struct Level {
     Map map;
     bool load(const std::string& json)
     {
+        // Not one of the two levels: no ambient dust drifts over the pixels looked at.
+        MapTransition::instance().path = "level.json";
         writeTileset(dir, "tiles.png");
         dir.write("level.json", json);
         return map.load("level.json");
