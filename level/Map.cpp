@@ -13,13 +13,16 @@
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
 #include "app/InputManager.h"
+#include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
 #include "app/TextureManager.h"
 #include "level/Achievement.h"
+#include "level/GameTimer.h"
 #include "level/Light.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
+#include "level/ShaderSurface.h"
 #include "objects/BossTransition.h"
 #include "objects/Bumper.h"
 #include "objects/Companion.h"
@@ -185,7 +188,8 @@ void Map::unload()
     tilesetTextures.clear();
     rects.clear();
     polygons.clear();
-    // Hook (ShaderSurface): destroy every surface (walk a copy of ShaderSurface::instances).
+    for (ShaderSurface* surface : std::vector<ShaderSurface*>(ShaderSurface::instances))
+        delete surface;
     enemyZones.clear();
     shaderSurfaceRects.clear();
     props.clear();
@@ -485,11 +489,50 @@ void Map::createProp(const TiledObject& o)
 
 void Map::createShaderSurface(const TiledObject& o)
 {
-    // Hook (ShaderSurface): blend mode from each "blendMode" ("Additive", "Multiply",
-    // "BlendAlpha", else the warning and alpha), a private copy of the material named
-    // after the object ("default" when unnamed), a surface of (w, h) whole pixels (none,
-    // with a warning, when below 1 or above the largest texture), and the record.
-    (void)o;
+    ShaderSurfaceRect record;
+    record.name = o.name.empty() ? "default" : o.name;
+    record.type = o.type;
+
+    sf::BlendMode blend = sf::BlendAlpha;
+    for (const TiledProperty& property : o.properties) {
+        if (property.name != "blendMode")
+            continue;
+        const std::string value = property.kind == TiledPropertyKind::String ? property.stringValue : "";
+        if (value == "Additive") {
+            blend = sf::BlendAdd;
+        } else if (value == "Multiply") {
+            blend = sf::BlendMultiply;
+        } else if (value == "BlendAlpha") {
+            blend = sf::BlendAlpha;
+        } else {
+            std::cerr << "Warning: Unknown blend mode '" << value << "' for shader surface '" << record.name
+                      << "'. Using default (Alpha)." << std::endl;
+            blend = sf::BlendAlpha;
+        }
+    }
+
+    Material* shared = MaterialManager::get(record.name);
+    Material* material = shared ? shared->clone() : nullptr;
+
+    // A size the GPU cannot hold (or none) would make a giant or broken
+    // texture: such a surface is left out.
+    const double maxSize = static_cast<double>(sf::Texture::getMaximumSize());
+    if (o.width < 1.0 || o.height < 1.0 || o.width > maxSize || o.height > maxSize) {
+        std::cerr << "Warning: shader surface '" << record.name << "' has an unusable size " << o.width << "x"
+                  << o.height << "; it is left out." << std::endl;
+        delete material;
+    } else {
+        const sf::Vector2u size(static_cast<unsigned>(o.width), static_cast<unsigned>(o.height));
+        record.surface = new ShaderSurface(size, material, blend, sf::RenderStates::Default);
+    }
+
+    record.x = static_cast<float>(o.x);
+    record.y = static_cast<float>(o.y);
+    record.width = static_cast<float>(o.width);
+    record.height = static_cast<float>(o.height);
+    record.rotation = static_cast<float>(o.rotation);
+    record.visible = o.visible;
+    shaderSurfaceRects.push_back(record);
 }
 
 void Map::createEnemyZone(const TiledObject& o)
@@ -734,8 +777,9 @@ void Map::update(float dt)
         const b2Vec2 camera = appContext ? appContext->cameraOffset : b2Vec2{0.0f, 0.0f};
         ambientEffect.update(dt, gameViewSize(), {camera.x, camera.y});
     }
-    // Hook (ShaderSurface): "u_time" of each visible surface's material := GameTimer seconds.
-    (void)dt;
+    for (const ShaderSurfaceRect& s : shaderSurfaceRects)
+        if (s.visible && s.surface && s.surface->material)
+            s.surface->material->floats["u_time"] = GameTimer::instance().seconds;
 }
 
 void Map::draw(sf::RenderTarget& target, sf::Vector2f camera)
@@ -745,9 +789,17 @@ void Map::draw(sf::RenderTarget& target, sf::Vector2f camera)
         if (s.visible && s.surface)
             exclusions.push_back({s.x, s.y, s.width, s.height});
     drawLayers(target, camera, exclusions);
-    // Hook (ShaderSurface): each visible surface with a surface redraws the
-    // level inside its rectangle, drawLayers(surface texture, (x / 64, -y / 64), {}),
-    // and ShaderSurface::draw puts it on the target.
+    // Each surface shows the level as seen from its own top-left corner.
+    for (const ShaderSurfaceRect& s : shaderSurfaceRects) {
+        if (!s.visible || !s.surface)
+            continue;
+        sf::RenderTexture& layer = *s.surface->renderTexture;
+        layer.clear(sf::Color::Transparent);
+        drawLayers(layer, {s.x / kPixelsPerMeter, -s.y / kPixelsPerMeter}, {});
+        layer.display();
+        s.surface->sprite.setPosition(s.x - camera.x * kPixelsPerMeter, s.y + camera.y * kPixelsPerMeter);
+        s.surface->draw(target);
+    }
     if (DebugToggles::debugMode) {
         for (const MapRect& point : getRectsByType("CompagnionPoint"))
             drawCompanionPoint(target, camera, point);
