@@ -216,8 +216,11 @@ void Audio::mouseButtonPressed(sf::Event::MouseButtonEvent event, sf::RenderWind
     if (event.button != sf::Mouse::Left)
         return;
     clickButtonsAt(buttons, sf::Mouse::getPosition(window));
-    const float x = static_cast<float>(event.x);
-    const float y = static_cast<float>(event.y);
+    pressSlidersAt(static_cast<float>(event.x), static_cast<float>(event.y));
+}
+
+void Audio::pressSlidersAt(float x, float y)
+{
     for (Slider& s : sliders) {
         if (boundsContain(s.knob.getGlobalBounds(), x, y)) {
             s.dragging = true;

@@ -33,6 +33,9 @@ public:
     void applyConfig(Json::Value root);
     // Quit: writes "audio.json" and goes back to the settings hub.
     void saveConfig();
+    // The slider half of a left press at a window pixel: a press on a knob
+    // starts a drag, one on a bar also jumps the knob there.
+    void pressSlidersAt(float x, float y);
 
     static int lastHoveredIndex;
 
