@@ -28,6 +28,7 @@
 #include "level/SaveManager.h"
 #include "objects/BossTransition.h"
 #include "objects/Bumper.h"
+#include "objects/Companion.h"
 #include "objects/Enemy.h"
 #include "objects/Entities.h"
 #include "objects/HitBox.h"
@@ -318,6 +319,8 @@ Game::Game()
     if (!Player::existing())
         Player::instance();
     restoreStats();
+    if (!Companion::existing())
+        Companion::instance();
 
     Map::current = new Map();
     restoreLevel();
@@ -386,6 +389,7 @@ Game::~Game()
     SoundManager::stop("LV1", "");
     // A change that has not swapped yet must not swap without a level.
     MapTransition::instance().cancel();
+    delete Companion::existing();
     delete Player::existing();
 
     if (Map::current) {
@@ -483,6 +487,8 @@ void Game::update(float dt)
 
     Player* player = Player::instance();
     player->update(dt);
+    // A level change deletes the companion; the first frame after it brings her back.
+    Companion::instance()->update(dt);
     for (Projectil* projectil : std::vector<Projectil*>(Projectil::instances)) {
         if (Projectil::isListed(projectil))
             projectil->update(dt);

@@ -12,6 +12,7 @@
 #include "app/SelectionCursor.h"
 #include "app/State.h"
 #include "app/physics/PhysicsApi.h"
+#include "level/AmbientEffect.h"
 #include "level/BossPanel.h"
 #include "level/Dialog.h"
 #include "level/PlayerHealthBar.h"
@@ -68,6 +69,7 @@ public:
     sf::Sprite pauseFrame;
     PlayerHealthBar healthBar;
     Dialog dialog; // Dialog::current points at it while the screen lives
+    AmbientEffect ambientEffect; // the level's own effect lives in the Map
     BossPanel bossPanel;
 
 private:

@@ -5,6 +5,7 @@
 #include "level/Game.h"
 #include "level/Map.h"
 #include "level/SaveManager.h"
+#include "objects/Companion.h"
 #include "objects/Player.h"
 
 namespace {
@@ -65,6 +66,7 @@ bool MapTransition::swapMap()
     Map* map = Map::current;
     if (!map)
         return false;
+    delete Companion::existing();
     delete Player::existing();
     tearDownLevelObjects();
     // A heroine with the exit flag is placed at the new map's spawn point,
