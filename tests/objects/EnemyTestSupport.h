@@ -4,6 +4,7 @@
 #include "app/PhysicsBody.h"
 #include "objects/Enemy.h"
 #include "objects/Entities.h"
+#include "objects/LifeDropper.h"
 #include "objects/StaticEnemy.h"
 #include "tests/app/TestWorld.h"
 
@@ -29,6 +30,26 @@ inline Enemy* makeEnemy(std::uint16_t type, b2Vec2 at, float left, float right, 
     const float zoneX[2] = {left, right};
     const float zoneY[2] = {0.0f, 0.0f};
     return new Enemy(sprite, life, false, isStatic, speed, range, zoneX, zoneY, type, 0);
+}
+
+// A static enemy built as the map builds one.
+inline StaticEnemy* makeStaticEnemyAt(b2Vec2 at, int life = 3) {
+    auto* sprite = new AnimatedSprite("assets/Static_Enemies/0/SLEEP.png", true, "");
+    auto* body = new PhysicsBody(b2_kinematicBody, at, ShapeKind::Capsule, {1.0f, 1.0f}, false);
+    sprite->body = body;
+    sprite->setScale({1.0f, 1.0f});
+    body->eventsEnabled = true;
+    return new StaticEnemy(sprite, life, 0, 100.0f, 4);
+}
+
+// A barrel built as the map builds one.
+inline LifeDropper* makeDropperAt(b2Vec2 at, int index = 0) {
+    auto* sprite = new AnimatedSprite("assets/Tonneau.png", true, "");
+    auto* body = new PhysicsBody(b2_staticBody, at, ShapeKind::Box, {1.0f, 1.0f}, false);
+    sprite->body = body;
+    sprite->setScale({1.0f, 1.0f});
+    body->eventsEnabled = true;
+    return new LifeDropper(sprite, at, index);
 }
 
 // A sensor with the given tag whose events are on, as a melee swing's box.

@@ -15,16 +15,6 @@
 
 namespace {
 
-// Built as the map builds one.
-LifeDropper* makeDropper(b2Vec2 at, int index) {
-    auto* sprite = new AnimatedSprite("assets/Tonneau.png", true, "");
-    auto* body = new PhysicsBody(b2_staticBody, at, ShapeKind::Box, {1.0f, 1.0f}, false);
-    sprite->body = body;
-    sprite->setScale({1.0f, 1.0f});
-    body->eventsEnabled = true;
-    return new LifeDropper(sprite, at, index);
-}
-
 class LifeDropperTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,7 +28,7 @@ protected:
 }  // namespace
 
 TEST_F(LifeDropperTest, OnlyAMeleeStrikeBreaksItAndItDropsOnePickup) {
-    LifeDropper* d = makeDropper({4.0f, 2.0f}, 1);
+    LifeDropper* d = makeDropperAt({4.0f, 2.0f}, 1);
     EXPECT_TRUE(shapeHasTag(d->body->shapeId, ShapeTags::LifeDropper));
     PhysicsBody* heroine = makeStrike({4.0f, 2.0f}, ShapeTags::Player);
     PhysicsBody* arrow = makeStrike({4.0f, 2.0f}, ShapeTags::Projectil);
@@ -71,7 +61,7 @@ TEST_F(LifeDropperTest, OnlyAMeleeStrikeBreaksItAndItDropsOnePickup) {
 }
 
 TEST_F(LifeDropperTest, APartnerGoneBeforeItsEventIsIgnored) {
-    LifeDropper* d = makeDropper({0.0f, 0.0f}, 0);
+    LifeDropper* d = makeDropperAt({0.0f, 0.0f}, 0);
     PhysicsBody* swing = makeStrike({0.0f, 0.0f}, ShapeTags::PlayerAttack);
     b2World_Step(world, 1.0f / 60.0f, 50);
     dispatchWorldEvents(world);
@@ -83,8 +73,8 @@ TEST_F(LifeDropperTest, APartnerGoneBeforeItsEventIsIgnored) {
 }
 
 TEST_F(LifeDropperTest, DeletingEitherLeavesItsList) {
-    LifeDropper* a = makeDropper({0.0f, 0.0f}, 0);
-    LifeDropper* b = makeDropper({3.0f, 0.0f}, 1);
+    LifeDropper* a = makeDropperAt({0.0f, 0.0f}, 0);
+    LifeDropper* b = makeDropperAt({3.0f, 0.0f}, 1);
     a->dropLife();
     b->dropLife();
     delete LifeDrop::instances[0];

@@ -14,16 +14,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Built as the map builds one.
-StaticEnemy* makeStaticEnemy(b2Vec2 at, int life = 3) {
-    auto* sprite = new AnimatedSprite("assets/Static_Enemies/0/SLEEP.png", true, "");
-    auto* body = new PhysicsBody(b2_kinematicBody, at, ShapeKind::Capsule, {1.0f, 1.0f}, false);
-    sprite->body = body;
-    sprite->setScale({1.0f, 1.0f});
-    body->eventsEnabled = true;
-    return new StaticEnemy(sprite, life, 0, 100.0f, 4);
-}
-
 bool listed(const StaticEnemy* e) {
     return std::find(StaticEnemy::instances.begin(), StaticEnemy::instances.end(), e) !=
            StaticEnemy::instances.end();
@@ -53,8 +43,8 @@ protected:
 
 // The heroine stands at the origin throughout.
 TEST_F(StaticEnemyTest, WakesWithinNineMetresAndSleepsBeyond) {
-    StaticEnemy* near = makeStaticEnemy({8.9f, 0.0f});
-    StaticEnemy* far = makeStaticEnemy({9.2f, 0.0f});
+    StaticEnemy* near = makeStaticEnemyAt({8.9f, 0.0f});
+    StaticEnemy* far = makeStaticEnemyAt({9.2f, 0.0f});
     const float h = near->body->size.y;
     EXPECT_NEAR(h, 96 * 0.75f / 64, 1e-4f);
     EXPECT_TRUE(shapeHasTag(near->body->shapeId, ShapeTags::StaticEnemy));
@@ -72,7 +62,7 @@ TEST_F(StaticEnemyTest, WakesWithinNineMetresAndSleepsBeyond) {
 }
 
 TEST_F(StaticEnemyTest, StrikesStunAndCostOneLifePerCooldownThenItDies) {
-    StaticEnemy* e = makeStaticEnemy({3.0f, 0.0f}, 2);
+    StaticEnemy* e = makeStaticEnemyAt({3.0f, 0.0f}, 2);
     ASSERT_TRUE(runUntil([&] { return e->state == StaticEnemyState::Idle; }));
 
     PhysicsBody* swing = makeStrike(positionOf(e), ShapeTags::PlayerAttack);
@@ -109,7 +99,7 @@ TEST_F(StaticEnemyTest, StrikesStunAndCostOneLifePerCooldownThenItDies) {
 
 TEST_F(StaticEnemyTest, ASpentCreatureSleepsUntilSheComesThenDies) {
     // As the save restore leaves one: no life, never woken.
-    StaticEnemy* e = makeStaticEnemy({20.0f, 0.0f}, 0);
+    StaticEnemy* e = makeStaticEnemyAt({20.0f, 0.0f}, 0);
     for (int i = 0; i < 30; ++i)
         playFrame(world, kFrame);
     EXPECT_TRUE(listed(e));
