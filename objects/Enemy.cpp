@@ -7,21 +7,9 @@
 #include "app/TextureManager.h"
 #include "level/Map.h"
 #include "objects/EnemyConfig.h"
-
-// The heroine, the hit boxes and the projectiles are being written beside the
-// enemies; until each lands, the enemy leaves out what it does with them.
-#if __has_include("objects/Player.h")
-#include "objects/Player.h"
-#define ENEMY_WITH_PLAYER 1
-#endif
-#if __has_include("objects/HitBox.h")
 #include "objects/HitBox.h"
-#define ENEMY_WITH_HITBOX 1
-#endif
-#if __has_include("objects/Projectil.h")
+#include "objects/Player.h"
 #include "objects/Projectil.h"
-#define ENEMY_WITH_PROJECTIL 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -58,60 +46,21 @@ b2Vec2 bodyPosition(const PhysicsBody* body) {
     return b2Body_GetPosition(body->bodyId);
 }
 
+// A missing heroine or body stands at the origin.
 b2Vec2 playerPosition(const Player* player) {
-#ifdef ENEMY_WITH_PLAYER
     return player ? bodyPosition(player->body) : b2Vec2{0.0f, 0.0f};
-#else
-    (void)player;
-    return {0.0f, 0.0f};
-#endif
 }
 
 bool playerAttacking(const Player* player) {
-#ifdef ENEMY_WITH_PLAYER
     return player && player->attacking;
-#else
-    (void)player;
-    return false;
-#endif
-}
-
-// The heroine's facing side, truncated to an integer.
-int heroineFacing() {
-#ifdef ENEMY_WITH_PLAYER
-    return static_cast<int>(Player::instance()->facing);
-#else
-    return 0;
-#endif
-}
-
-float heroineX() {
-#ifdef ENEMY_WITH_PLAYER
-    return playerPosition(Player::instance()).x;
-#else
-    return 0.0f;
-#endif
-}
-
-// A melee strike's sensor box, owned by the enemy that made it.
-HitBox* makeStrikeBox(PhysicsBody* box) {
-#ifdef ENEMY_WITH_HITBOX
-    return new HitBox(box, ShapeTags::EnemyAttack);
-#else
-    box->destroy();
-    return nullptr;
-#endif
 }
 
 void deleteStrikeBox(HitBox*& box) {
-#ifdef ENEMY_WITH_HITBOX
     delete box;
-#endif
     box = nullptr;
 }
 
 void fireShot(std::uint16_t type, b2Vec2 from, bool towardsRight) {
-#ifdef ENEMY_WITH_PROJECTIL
     auto* shot = new Projectil(from, "assets/Enemies/" + std::to_string(type) + "/projectil.png", 0.0f,
                                &kShotTarget, &kShotOwner);
     const float angle = towardsRight ? 0.0f : 3.14159265f;
@@ -119,11 +68,6 @@ void fireShot(std::uint16_t type, b2Vec2 from, bool towardsRight) {
     if (shot->sprite)
         shot->sprite->setScale({kShotScale, kShotScale});
     shot->speed = kShotSpeed;
-#else
-    (void)type;
-    (void)from;
-    (void)towardsRight;
-#endif
 }
 
 bool sameAnimation(const Animation& a, const Animation& b) {
@@ -565,7 +509,7 @@ void Enemy::meleeAttack() {
     const float d = static_cast<float>(attackDirection);
     auto* box = new PhysicsBody(b2_kinematicBody, {e.x + d * range / 2.0f, e.y}, ShapeKind::Box,
                                 {-d * range, bodyHeight()}, true);
-    attackHitBox = makeStrikeBox(box);
+    attackHitBox = new HitBox(box, ShapeTags::EnemyAttack);
     if (type == 1) {
         playSound("plant_movement", ".wav");
         playSound("plant_chomp", ".wav");
@@ -589,7 +533,7 @@ void Enemy::rangedAttack(float dt) {
     if (sprite->animation.currentFrame == kShotFrame && !shotFired) {
         shotFired = true;
         const b2Vec2 e = position();
-        fireShot(type, e, heroineX() >= e.x);
+        fireShot(type, e, playerPosition(Player::instance()).x >= e.x);
         return;
     }
     if (animationFinished(sprite)) {
@@ -632,7 +576,7 @@ void Enemy::onSensorBegin(PhysicsBody* other) {
     }
 
     // Pushed away from the heroine for one physics step.
-    const int f = heroineFacing();
+    const int f = static_cast<int>(Player::instance()->facing);
     if (b2Body_IsValid(body->bodyId))
         b2Body_ApplyForce(body->bodyId, {f * 500.0f, -250.0f}, position(), true);
 }

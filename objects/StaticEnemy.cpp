@@ -4,13 +4,7 @@
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
 #include "app/TextureManager.h"
-
-// The heroine is being written beside the static enemies; until she lands
-// she counts as standing at the origin.
-#if __has_include("objects/Player.h")
 #include "objects/Player.h"
-#define STATIC_ENEMY_WITH_PLAYER 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -49,12 +43,9 @@ b2Vec2 bodyPosition(const PhysicsBody* body) {
     return b2Body_GetPosition(body->bodyId);
 }
 
+// The heroine is made when there is none.
 b2Vec2 heroinePosition() {
-#ifdef STATIC_ENEMY_WITH_PLAYER
     return bodyPosition(Player::instance()->body);
-#else
-    return {0.0f, 0.0f};
-#endif
 }
 
 void resetAnimation(AnimatedSprite* sprite) {

@@ -5,10 +5,8 @@
 #include "app/PhysicsBody.h"
 #include "level/Map.h"
 #include "objects/EnemyConfig.h"
-#if __has_include("objects/HitBox.h") && __has_include("objects/Projectil.h")
 #include "objects/HitBox.h"
 #include "objects/Projectil.h"
-#endif
 #include "tests/TestSupport.h"
 #include "tests/objects/EnemyTestSupport.h"
 
@@ -138,7 +136,6 @@ TEST_F(EnemyTest, DecisionsByWhereTheHeroineStands) {
     }
 }
 
-#if __has_include("objects/HitBox.h") && __has_include("objects/Projectil.h")
 TEST_F(EnemyTest, AStrikeSpawnsOneHitBoxOnItsFramesAndEnds) {
     Enemy* knight = makeEnemy(0, {1.5f, 0.8f}, -20.0f, 20.0f, 2.0f, 2.0f);
     testing::internal::CaptureStdout();
@@ -185,8 +182,6 @@ TEST_F(EnemyTest, AShooterFiresOncePerWindupAndAttackAnimation) {
     EXPECT_NEAR(shots[1] - shots[0], 1.5f + 0.75f, 0.15f);
     EXPECT_NE(out.find("Enemy starts a distance attack!"), std::string::npos);
 }
-
-#endif
 
 TEST_F(EnemyTest, HitsCostOneLifePerCooldownAndTheLastKills) {
     Enemy* knight = makeEnemy(0, {100.0f, 0.8f}, 95.0f, 105.0f, 2.0f, 2.0f, 2);

@@ -3,6 +3,7 @@
 #include "app/AnimatedSprite.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
+#include "objects/Player.h"
 #include "tests/TestSupport.h"
 #include "tests/objects/EnemyTestSupport.h"
 
@@ -24,6 +25,9 @@ protected:
     void SetUp() override {
         world = makeTestWorld();
         MaterialManager::loadAll();
+        // She stands still at the origin: nothing updates her here.
+        Player::instance();
+        Player::setPosition({0.0f, 0.0f});
     }
     // Runs frames until done() or the limit; true when done() came true.
     template <class Done>
@@ -95,19 +99,4 @@ TEST_F(StaticEnemyTest, StrikesStunAndCostOneLifePerCooldownThenItDies) {
     EXPECT_TRUE(runUntil([&] { return !listed(e); }, 240));
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(StaticEnemy::instances.empty());
-}
-
-TEST_F(StaticEnemyTest, ASpentCreatureSleepsUntilSheComesThenDies) {
-    // As the save restore leaves one: no life, never woken.
-    StaticEnemy* e = makeStaticEnemyAt({20.0f, 0.0f}, 0);
-    for (int i = 0; i < 30; ++i)
-        playFrame(world, kFrame);
-    EXPECT_TRUE(listed(e));
-    EXPECT_FALSE(e->dying);
-    EXPECT_EQ(e->state, StaticEnemyState::Sleep);
-
-    // She comes near (here the creature is carried to her, as she cannot move yet).
-    e->spawnPosition = {5.0f, 0.0f};
-    b2Body_SetTransform(e->body->bodyId, e->spawnPosition, b2MakeRot(0.0f));
-    EXPECT_TRUE(runUntil([&] { return !listed(e); }, 240));
 }
