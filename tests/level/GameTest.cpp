@@ -22,6 +22,7 @@
 #include "objects/Enemy.h"
 #include "objects/Launcher.h"
 #include "objects/MovingPlateform.h"
+#include "objects/Player.h"
 #include "objects/Rock.h"
 #include "objects/TreeTriggerLV2.h"
 #include "objects/Entities.h"
@@ -48,7 +49,7 @@ const char* const kLevel = R"({
       {"id":3,"name":"","type":"Checkpoint","x":640,"y":1088,"width":0,"height":0,"rotation":0,"visible":true},
       {"id":4,"name":"","type":"EndZone","x":2000,"y":1088,"width":0,"height":0,"rotation":0,"visible":true},
       {"id":5,"name":"","type":"Vine","x":900,"y":600,"width":64,"height":256,"rotation":0,"visible":true},
-      {"id":6,"name":"","type":"deathZone","x":1200,"y":1200,"width":128,"height":64,"rotation":0,"visible":true},
+      {"id":6,"name":"","type":"deathZone","x":1200,"y":600,"width":128,"height":64,"rotation":0,"visible":true},
       {"id":7,"name":"","type":"Teleporter","x":300,"y":1000,"width":64,"height":64,"rotation":0,"visible":true},
       {"id":8,"name":"","type":"MapSwapper","x":2400,"y":900,"width":128,"height":256,"rotation":0,"visible":true}
     ]}]
@@ -697,4 +698,129 @@ TEST(GameRealLevels, OneBrokenDropperGoesPerFrame)
     EXPECT_EQ(LifeDropper::instances.size(), count - 1);
     game.update(1.f / 60.f);
     EXPECT_EQ(LifeDropper::instances.size(), count - 2);
+}
+
+namespace {
+
+// Puts the heroine's body at (x, y) metres, at rest.
+void placeHeroine(float x, float y)
+{
+    Player* player = Player::existing();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->body, nullptr);
+    b2Body_SetTransform(player->body->bodyId, b2Vec2{x, y}, b2MakeRot(0.f));
+    b2Body_SetLinearVelocity(player->body->bodyId, b2Vec2{0.f, 0.f});
+    player->velocity = b2Vec2{0.f, 0.f};
+}
+
+} // namespace
+
+TEST(GameHeroine, TheZonesActOnHer)
+{
+    PlayFixture f;
+    Game game;
+    Player* player = Player::existing();
+    ASSERT_NE(player, nullptr);
+    const float dt = 1.f / 60.f;
+
+    // The vine (centre 14.5625, -11.375) is written every frame.
+    placeHeroine(14.5625f, -11.375f);
+    game.update(dt);
+    EXPECT_TRUE(player->touchingVine);
+    placeHeroine(5.f, -16.f);
+    game.update(dt);
+    EXPECT_FALSE(player->touchingVine);
+
+    // The checkpoint saves its own centre, once.
+    placeHeroine(10.2f, -16.5f);
+    game.update(dt);
+    ASSERT_TRUE(Map::checkpoints[0]->used);
+    Json::Value root;
+    ASSERT_TRUE(SaveManager::readSaveFile("saveFile.json", root));
+    EXPECT_DOUBLE_EQ(root["entities"]["player"]["pos"]["x"].asDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(root["entities"]["player"]["pos"]["y"].asDouble(), -17.0);
+    EXPECT_TRUE(root["entities"]["checkpoints"][0]["used"].asBool());
+    std::filesystem::remove("saveFile.json");
+    game.update(dt);
+    EXPECT_FALSE(f.dir.exists("saveFile.json")) << "a used checkpoint never saves again";
+
+    // The death band above the zone (x 18.75..20.75, y -9.375..-8.375).
+    placeHeroine(19.75f, -8.875f);
+    game.update(dt);
+    EXPECT_LE(player->life, 0);
+}
+
+TEST(GameHeroine, ACheckpointDoesNotSaveAHeroineWithoutLife)
+{
+    PlayFixture f;
+    Game game;
+    Player::existing()->life = 0;
+    placeHeroine(10.2f, -16.5f);
+    game.update(1.f / 60.f);
+    EXPECT_FALSE(Map::checkpoints[0]->used);
+    EXPECT_FALSE(f.dir.exists("saveFile.json"));
+}
+
+TEST(GameHeroine, TheMapSwapperStartsTheLevelChangeAndFreezesHer)
+{
+    PlayFixture f;
+    Game game;
+    placeHeroine(38.5f, -30.f); // far below the swapper's top: still the exit
+    game.update(1.f / 60.f);
+    Player* player = Player::existing();
+    EXPECT_TRUE(player->exitReached);
+    EXPECT_TRUE(MapTransition::instance().requested);
+    EXPECT_TRUE(player->inputFrozen);
+    EXPECT_EQ(FadeOverlay::instance().phase, FadePhase::FadeOut);
+}
+
+TEST(GameHeroine, TheEndZoneAsksForTheEndScreenAndStopsTheClock)
+{
+    PlayFixture f;
+    Game game;
+    placeHeroine(31.25f, -17.f);
+    game.update(1.f / 60.f);
+    EXPECT_TRUE(Player::existing()->endReached);
+    EXPECT_TRUE(Map::endZones[0]->used);
+    EXPECT_FALSE(GameTimer::instance().running);
+    EXPECT_TRUE(screenChangePending);
+    EXPECT_EQ(nextScreenId, ScreenId::End);
+}
+
+TEST(GameHeroine, AContinuedSaveGivesHerTheSavedLifeUnlessItIsGone)
+{
+    const struct { const char* life; int expect; } cases[] = {{"3", 3}, {"0", 5}, {"-2", 5}, {"\"four\"", 5}};
+    for (const auto& c : cases) {
+        PlayFixture f;
+        f.dir.write("saveFile.json", std::string(R"({"entities":{"player":{"deathCount":0,"life":)") + c.life
+                                         + R"(,"pos":{"x":2.0,"y":-3.0}}},"gameTimer":{"timer":1.0},)"
+                                         + R"("map":{"name":"assets/map/level.json"}})");
+        SaveManager::instance().checkSaveFile();
+        testing::internal::CaptureStderr();
+        {
+            Game game;
+            EXPECT_EQ(Player::existing()->life, c.expect) << c.life;
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Player::existing(), nullptr) << "the teardown deletes her";
+    }
+}
+
+TEST(GameRealLevels, TheHeroineStandsInTheFirstLevel)
+{
+    ScratchDir dir;
+    makeContext();
+    Game game;
+    Player* player = Player::existing();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->body, nullptr);
+    for (int i = 0; i < 180; ++i)
+        game.update(1.f / 60.f);
+    const b2Vec2 at = b2Body_GetPosition(player->body->bodyId);
+    const b2Vec2 v = b2Body_GetLinearVelocity(player->body->bodyId);
+    EXPECT_GT(at.x, 0.f);
+    EXPECT_LT(at.y, 0.f);
+    EXPECT_GT(at.y, -static_cast<float>(Map::current->height * Map::current->tileHeight) / 64.f);
+    EXPECT_NEAR(v.y, 0.f, 0.05f) << "she has landed";
+    EXPECT_GT(player->life, 0);
 }
