@@ -4,8 +4,10 @@
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
 #include "objects/Launcher.h"
-
 #include "objects/Player.h"
+
+// The owl's side of a rock (carrying, the strike that stuns it) compiles in
+// once the owl boss exists; until then rocks fall, roll, hurt and fly alone.
 #if __has_include("objects/Boss_Owl.h")
 #include "objects/Boss_Owl.h"
 #define GAME_HAS_BOSS_OWL 1
