@@ -6,13 +6,10 @@
 #include "app/AnimatedSprite.h"
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
+#include "level/Game.h"
 #include "objects/Player.h"
 
 std::vector<HitBox*> HitBox::instances;
-
-// The play screen owns this flag and defines it; until it is in the build
-// this weak stand-in keeps the hit boxes linkable on their own.
-__attribute__((weak)) bool parryHappened = false;
 
 HitBox::HitBox(PhysicsBody* box, const std::string& tag) : Entities("assets/crate.png") {
     // A hit box is invisible: the base's sprite goes at once.

@@ -7,10 +7,6 @@
 
 class PhysicsBody;
 
-// Set when a parry box meets an enemy attack box; the play frame clears it
-// before the hit boxes run and skips the rest of the frame when it is set.
-extern bool parryHappened;
-
 // A short-lived sensor standing for an attack or a parry. What it means is
 // carried by its shape tag ("playerAttack", "playerParry", "enemyAttack");
 // the one reaction of its own is the parry, decided when a parry box meets an

@@ -1,5 +1,7 @@
 #include "objects/HitBox.h"
 
+#include "level/Game.h"
+
 #include "tests/objects/PlayerFixture.h"
 
 namespace {
