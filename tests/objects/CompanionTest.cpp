@@ -8,13 +8,16 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 
 #include "app/AnimatedSprite.h"
+#include "app/AppContext.h"
 #include "app/DebugOutput.h"
 #include "app/InputManager.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
 #include "level/Dialog.h"
+#include "level/Game.h"
 #include "level/Light.h"
 #include "level/Map.h"
+#include "level/MapTransition.h"
 #include "objects/Entities.h"
 #include "objects/Player.h"
 #include "objects/TreeTriggerLV2.h"
@@ -320,4 +323,59 @@ TEST_F(CompanionFixture, LevelDrawingShowsTheTrailButNeverMakesACompanion)
     target.display();
     EXPECT_EQ(target.getTexture().copyToImage().getPixel(32, 32), sf::Color::Red);
     level.unload();
+}
+
+namespace {
+
+// A small level whose spawn point lies inside a companion zone.
+const char* const kZoneLevel = R"({
+  "width":20, "height":10, "tilewidth":64, "tileheight":64, "tilesets":[],
+  "layers":[{"name":"objects","type":"objectgroup","visible":true,"objects":[
+    {"name":"floor","type":"rectangle","x":0,"y":512,"width":1280,"height":128,"rotation":0,"visible":true},
+    {"name":"","type":"PlayerSpawn","x":640,"y":448,"width":0,"height":0,"rotation":0,"visible":true},
+    {"name":"","type":"CompagnionPoint","x":700,"y":300,"width":0,"height":0,"rotation":0,"visible":true,
+     "properties":[{"name":"Range","type":"float","value":400},{"name":"Texte","type":"string","value":"Hello"}]}
+  ]}]})";
+
+} // namespace
+
+TEST(CompanionInPlay, TheGameScreenMakesDrivesAndDeletesIt)
+{
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    appContext = new AppContext();
+    b2WorldDef def = b2DefaultWorldDef();
+    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
+    appContext->view.setSize(1920.f, 1080.f);
+    setKeyStateSource([](int) { return false; });
+    setPadStateSource([] { return PadState(); });
+    setDebugOutputSink([](std::string_view) {});
+    fs::remove("assets");
+    fs::create_directories("assets/map");
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec))
+        if (entry.path().filename() != "map")
+            fs::create_symlink(entry.path(), fs::path("assets") / entry.path().filename(), ec);
+    dir.write("assets/map/zone.json", kZoneLevel);
+    MapTransition::instance().path = "assets/map/zone.json";
+
+    testing::internal::CaptureStdout();
+    Game* game = new Game();
+    ASSERT_NE(Companion::existing(), nullptr);
+    for (int i = 0; i < 5; ++i)
+        game->update(1.0f / 60.0f);
+    testing::internal::GetCapturedStdout();
+    Companion* c = Companion::existing();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->zones.size(), 1u);
+    EXPECT_TRUE(c->travelling);
+    EXPECT_TRUE(game->dialog.open);
+    EXPECT_EQ(game->dialog.pages.at(0), "Hello");
+
+    delete game;
+    EXPECT_EQ(Companion::existing(), nullptr);
+    EXPECT_TRUE(Light::instances.empty());
+    EXPECT_TRUE(PhysicsBody::instances.empty());
+    EXPECT_TRUE(AnimatedSprite::instances.empty());
+    setDebugOutputSink(nullptr);
 }
