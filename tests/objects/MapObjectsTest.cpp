@@ -7,8 +7,10 @@
 #include "level/MapTransition.h"
 #include "objects/Enemy.h"
 #include "objects/LifeDropper.h"
+#include "objects/Player.h"
 #include "objects/StaticEnemy.h"
 #include "tests/TestSupport.h"
+#include "app/AppContext.h"
 #include "tests/app/TestWorld.h"
 
 #include <SFML/Graphics/Image.hpp>
@@ -80,12 +82,6 @@ TEST_P(ShippedLevelObjects, AreBuiltByTheLoader) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, ShippedLevelObjects,
-    testing::Values(Expected{"assets/map/map4.json", {0, 1, 3}, {false, true, false}, 1, 2, "assets/Tonneau.png"},
-                    Expected{"assets/map/airLVL.json", {2, 1}, {false, true}, 1, 2, "assets/Jarre.png"}),
-    [](const testing::TestParamInfo<Expected>& info) { return info.index == 0 ? "map4" : "airLVL"; });
-
 TEST(MapObjectsTest, AContinuedSaveKillsTheMissingAndBreaksTheTakenDroppers) {
     makeTestWorld();
     ScratchDir dir;
@@ -121,3 +117,51 @@ TEST(MapObjectsTest, AContinuedSaveKillsTheMissingAndBreaksTheTakenDroppers) {
               std::string::npos);
     EXPECT_EQ(Enemy::instances[0]->life, 0);
 }
+
+// On the real levels' floors every fighter stands on ground it recognises
+// and keeps to its patrol zone while the heroine is far away.
+TEST_P(ShippedLevelObjects, FightersStandOnTheirFloorsAndKeepToTheirZones) {
+    const Expected& e = GetParam();
+    makeTestWorld();
+    ScratchDir dir;
+    MaterialManager::loadAll();
+    MapTransition::instance().path = e.path;
+    Map map;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(map.load(e.path));
+    Player::setPosition({-500.0f, 0.0f});
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 180; ++i) {
+        b2World_Step(*appContext->worldId, dt, 50);
+        for (Enemy* enemy : Enemy::getAll())
+            enemy->update(dt, Player::instance());
+        AnimatedSprite::updateAll(dt, 0.0f);
+    }
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(Enemy::instances.size(), e.types.size());
+    for (Enemy* enemy : Enemy::instances) {
+        if (enemy->isStatic) {
+            // Put down on the floor below its map point when built.
+            const b2Vec2 c = b2Body_GetPosition(enemy->body->bodyId);
+            const float h = enemy->body->size.y;
+            const b2RayResult floor =
+                b2World_CastRayClosest(*appContext->worldId, c, {0.0f, -h}, b2DefaultQueryFilter());
+            ASSERT_TRUE(floor.hit) << "type " << enemy->type;
+            EXPECT_NEAR(c.y - floor.point.y, 0.475f * h, 0.01f) << "type " << enemy->type;
+        } else {
+            EXPECT_TRUE(enemy->isOnGround()) << "type " << enemy->type;
+        }
+        EXPECT_FALSE(enemy->dying);
+        const float x = b2Body_GetPosition(enemy->body->bodyId).x;
+        EXPECT_GE(x, enemy->zoneX[0] - 0.2f) << "type " << enemy->type;
+        EXPECT_LE(x, enemy->zoneX[1] + 0.2f) << "type " << enemy->type;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ShippedLevelObjects,
+    testing::Values(Expected{"assets/map/map4.json", {0, 1, 3}, {false, true, false}, 1, 2, "assets/Tonneau.png"},
+                    Expected{"assets/map/airLVL.json", {2, 1}, {false, true}, 1, 2, "assets/Jarre.png"}),
+    [](const testing::TestParamInfo<Expected>& info) { return info.index == 0 ? "map4" : "airLVL"; });
