@@ -10,6 +10,8 @@
 #include "tests/TestSupport.h"
 #include "tests/objects/EnemyTestSupport.h"
 
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -244,4 +246,44 @@ TEST_F(EnemyTest, AFallOutOfTheLevelKillsSilentlyAndNoLevelMeansNoLine) {
     EXPECT_EQ(knight->life, 3);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Life : 3 - Death : 1\n"), std::string::npos);
     Map::loaded = nullptr;
+}
+
+// What the heroine sees: one figure of each sheet, centred on the body and
+// mirrored by its facing, for idle and for the double-width strike.
+TEST_F(EnemyTest, EachSheetShowsOneFigureCentredOnTheBodyWhicheverWayItFaces) {
+    Enemy* knight = makeEnemy(0, {5.0f, -5.0f}, -20.0f, 20.0f);
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(640, 640));
+    // The camera puts the body's centre at pixel (320, 320).
+    const b2Vec2 camera = {0.0f, 0.0f};
+    auto drawnColumns = [&](int& left, int& right) {
+        AnimatedSprite::updateAll(0.0f, 0.0f);  // re-centres the origin
+        target.clear(sf::Color::Transparent);
+        knight->sprite->draw(target, camera, {});
+        target.display();
+        const sf::Image image = target.getTexture().copyToImage();
+        left = 640;
+        right = -1;
+        for (unsigned y = 0; y < 640; ++y)
+            for (unsigned x = 0; x < 640; ++x)
+                if (image.getPixel(x, y).a > 0) {
+                    left = std::min(left, static_cast<int>(x));
+                    right = std::max(right, static_cast<int>(x));
+                }
+    };
+    for (float sign : {1.0f, -1.0f}) {
+        for (EnemyState shown : {EnemyState::Idle, EnemyState::Attack1}) {
+            knight->setAnimation(shown);
+            knight->sprite->setScale({0.75f * sign, 0.75f});
+            int left = 0, right = 0;
+            drawnColumns(left, right);
+            const float half = (shown == EnemyState::Idle ? 80 : 160) * 0.75f / 2.0f;
+            ASSERT_LE(left, right) << "nothing drawn";
+            // The figure lies within one frame around the body's centre.
+            EXPECT_GE(left, 320 - half - 1) << sign;
+            EXPECT_LE(right, 320 + half + 1) << sign;
+        }
+    }
+    // The body keeps one figure's width while the strike's sheet is shown.
+    EXPECT_NEAR(knight->body->size.x, 80 * 0.75f / 64, 1e-4f);
 }
