@@ -8,7 +8,7 @@ build="$here/build"
 args=(-DGAME_TESTS=ON)
 if [ "${SANITIZE:-0}" = 1 ]; then
   build="$here/build-asan"
-  args+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  args+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
 "$here/tools/setup.sh" "$build" "${args[@]}"
 export ALSOFT_DRIVERS=null

@@ -1,0 +1,118 @@
+// The loop around play as a player goes through it, with real key presses:
+// a new game, the pause menu back to the title, a checkpoint and Continue,
+// and a death into the game-over screen and out of it both ways.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <json/json.h>
+
+#include "app/JsonFile.h"
+#include "tests/TestSupport.h"
+#include "tests/e2e/FlowSteps.h"
+
+namespace {
+
+// A save of the first level with the heroine standing at (x, y) metres.
+void writeSave(const ScratchDir& dir, double x, double y)
+{
+    Json::Value root;
+    root["map"]["name"] = "assets/map/map4.json";
+    root["gameTimer"]["timer"] = 12.0;
+    root["entities"]["player"]["life"] = 5;
+    root["entities"]["player"]["deathCount"] = 0;
+    root["entities"]["player"]["pos"]["x"] = x;
+    root["entities"]["player"]["pos"]["y"] = y;
+    ASSERT_TRUE(writeJsonFile(dir.path() + "/saveFile.json", root));
+}
+
+} // namespace
+
+// Pause, then "Quit to menu", the third entry.
+void quitToMenu(GameProcess& game)
+{
+    press(game, "Escape");
+    press(game, "Down");
+    press(game, "Down");
+    press(game, "Return");
+}
+
+TEST(PlayFlow, NewGamePauseAndQuitToTheMenu)
+{
+    ScratchDir dir;
+    GameProcess game;
+    ASSERT_TRUE(reachMenu(game)) << game.output() << game.errors();
+
+    press(game, "Return"); // New Game, alone without a save
+    ASSERT_TRUE(waitForCount(game, "Game load time: ", 1)) << game.output();
+    pause(1.0);
+    quitToMenu(game);
+    ASSERT_TRUE(waitForAfter(game, "Menu\n", "New Game\n")) << game.output();
+    waitForStillMenu(game);
+
+    // No checkpoint was reached: the menu offers New Game again, and it plays.
+    EXPECT_FALSE(dir.exists("saveFile.json"));
+    press(game, "Return");
+    EXPECT_TRUE(waitForCount(game, "Game load time: ", 2)) << game.output();
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+}
+
+TEST(PlayFlow, ACheckpointSavesAndContinueComesBackToIt)
+{
+    ScratchDir dir;
+    // A little before the first checkpoint, at (52.5, -21.25) metres.
+    writeSave(dir, 49.5, -20.5);
+    GameProcess game;
+    ASSERT_TRUE(reachMenu(game)) << game.output() << game.errors();
+
+    press(game, "Return"); // Continue
+    ASSERT_TRUE(waitForCount(game, "Game load time: ", 1)) << game.output();
+    pause(1.0);
+
+    // Walk right until the checkpoint has saved.
+    Json::Value saved;
+    bool used = false;
+    game.keyDown("d");
+    for (int i = 0; i < 100 && !used; ++i) {
+        pause(0.2);
+        used = loadJsonFile("saveFile.json", saved) == JsonLoad::Ok
+               && saved["entities"]["checkpoints"][0]["used"].asBool();
+    }
+    game.keyUp("d");
+    ASSERT_TRUE(used) << "touching the checkpoint saves";
+    EXPECT_NEAR(saved["entities"]["player"]["pos"]["x"].asDouble(), 52.5, 1.5);
+
+    quitToMenu(game);
+    ASSERT_TRUE(waitForAfter(game, "Menu\n", "Game load time: ")) << game.output();
+    waitForStillMenu(game);
+    press(game, "Return"); // Continue, selected first
+    EXPECT_TRUE(waitForCount(game, "Game load time: ", 2)) << game.output();
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+}
+
+TEST(PlayFlow, ADeathLeadsToGameOverWhoseButtonsBothWork)
+{
+    ScratchDir dir;
+    // The heroine stands below the first level's kill line.
+    writeSave(dir, 10.0, -40.0);
+
+    GameProcess game;
+    ASSERT_TRUE(reachMenu(game)) << game.output() << game.errors();
+    press(game, "Return"); // Continue
+    ASSERT_TRUE(waitForCount(game, "Game load time: ", 1)) << game.output();
+
+    // She falls out of the level, dies, and the game-over screen settles.
+    waitForStillMenu(game, 40.0);
+
+    // Continue from the game-over screen prints "Game" and plays again.
+    press(game, "Return");
+    ASSERT_TRUE(waitForAfter(game, "Game\n", "Game load time: ")) << game.output();
+    ASSERT_TRUE(waitForCount(game, "Game load time: ", 2)) << game.output();
+
+    // The second death: Up wraps to Quit, which goes back to the menu.
+    waitForStillMenu(game, 40.0);
+    press(game, "Up");
+    press(game, "Return");
+    EXPECT_TRUE(waitForAfter(game, "Menu\n", "Game\n")) << game.output();
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+}
