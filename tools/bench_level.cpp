@@ -144,7 +144,8 @@ int main(int argc, char** argv)
         if (glFinish)
             glFinish();
         drawMs.push_back(millisecondsSince(drawStart));
-        if (frame == std::min(frames - 1, 300))
+        // Lazily loaded sheets, sounds and particle buffers settle in the first third.
+        if (frame == frames / 3)
             memoryWarm = residentKilobytes();
     }
     const long memoryEnd = residentKilobytes();
