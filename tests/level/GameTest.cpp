@@ -10,6 +10,7 @@
 #include "app/FadeOverlay.h"
 #include "app/InputManager.h"
 #include "app/PhysicsBody.h"
+#include "app/physics/PhysicsApi.h"
 #include "app/State.h"
 #include "app/TextEncoding.h"
 #include "level/GameTimer.h"
@@ -823,4 +824,60 @@ TEST(GameRealLevels, TheHeroineStandsInTheFirstLevel)
     EXPECT_GT(at.y, -static_cast<float>(Map::current->height * Map::current->tileHeight) / 64.f);
     EXPECT_NEAR(v.y, 0.f, 0.05f) << "she has landed";
     EXPECT_GT(player->life, 0);
+}
+
+namespace {
+
+// An entity owning a tagged body with its events switched on.
+Entities* makeOwner(b2Vec2 at, bool sensor, b2BodyType type = b2_dynamicBody)
+{
+    auto* entity = new Entities(static_cast<AnimatedSprite*>(nullptr));
+    entity->body = new PhysicsBody(type, at, ShapeKind::Box, b2Vec2{1.f, 1.f}, sensor);
+    setShapeTag(entity->body->shapeId, "props");
+    b2Shape_EnableContactEvents(entity->body->shapeId, true);
+    b2Shape_EnableSensorEvents(entity->body->shapeId, true);
+    return entity;
+}
+
+void stepAndTakeEvents()
+{
+    b2World_Step(*appContext->worldId, 1.f / 60.f, 50);
+    stepContactEvents = b2World_GetContactEvents(*appContext->worldId);
+    stepSensorEvents = b2World_GetSensorEvents(*appContext->worldId);
+}
+
+} // namespace
+
+TEST(GameDispatch, EachPairReachesBothOwnersAndUnlistedShapesAreDropped)
+{
+    makeContext();
+    b2World_SetGravity(*appContext->worldId, b2Vec2{0.f, 0.f});
+    Entities* a = makeOwner({0.f, 0.f}, false);
+    Entities* b = makeOwner({0.5f, 0.f}, false);
+    Entities* sensor = makeOwner({10.f, 0.f}, true, b2_staticBody);
+    Entities* visitor = makeOwner({10.2f, 0.f}, false, b2_kinematicBody);
+
+    stepAndTakeEvents();
+    dispatchBeginEvents();
+    dispatchEndEvents();
+    EXPECT_TRUE(a->contactBeginPending);
+    EXPECT_EQ(a->contactBeginOther, b->body);
+    EXPECT_TRUE(b->contactBeginPending);
+    EXPECT_EQ(b->contactBeginOther, a->body);
+    EXPECT_TRUE(sensor->sensorBeginPending);
+    EXPECT_EQ(sensor->sensorBeginOther, visitor->body);
+    EXPECT_TRUE(visitor->sensorBeginPending);
+    EXPECT_EQ(visitor->sensorBeginOther, sensor->body);
+    EXPECT_FALSE(a->contactEndPending);
+
+    // The visitor leaves; its events arrive with the next step's list. The
+    // sensor's body is gone before the hand-over: the end reaches no one.
+    b2Body_SetTransform(visitor->body->bodyId, b2Vec2{30.f, 0.f}, b2MakeRot(0.f));
+    stepAndTakeEvents();
+    visitor->sensorBeginPending = false;
+    sensor->body->destroy();
+    sensor->body = nullptr;
+    dispatchBeginEvents();
+    dispatchEndEvents();
+    EXPECT_FALSE(visitor->sensorEndPending);
 }
