@@ -12,6 +12,7 @@
 #include "app/ShaderManager.h"
 #include "app/SoundManager.h"
 #include "app/State.h"
+#include "level/Light.h"
 
 int main()
 {
@@ -59,6 +60,8 @@ int main()
     application.frameClock = nullptr;
     delete application.sceneTexture;
     application.sceneTexture = nullptr;
+    // The light maps are GL objects: they go while the context still exists.
+    releaseLighting();
     // Screens must not reach for the window from their destructors.
     delete appContext->window;
     appContext->window = nullptr;

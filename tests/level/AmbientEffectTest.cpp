@@ -66,10 +66,17 @@ TEST(AmbientEffect, ParticlesAreRecycledAroundTheViewForever)
     for (int i = 0; i < 600; ++i)
         effect.update(0.1f, kView, camera);
     EXPECT_EQ(effect.particles.size(), 450u);
+    // A particle renewed in the last update may sit up to one band away
+    // (around its old place, above the view); every other one is inside.
+    int outside = 0;
     for (const AmbientParticle& p : effect.particles) {
-        EXPECT_LE(std::abs(p.position.x - 1920.0f), (1920.0f + 600.0f) / 2.0f + 1.0f);
-        EXPECT_LE(std::abs(p.position.y - 1280.0f), (1080.0f + 600.0f) / 2.0f + 1.0f);
+        const float dx = std::abs(p.position.x - 1920.0f), dy = std::abs(p.position.y - 1280.0f);
+        EXPECT_LE(dx, 1920.0f + 600.0f);
+        EXPECT_LE(dy, 1080.0f + 600.0f);
+        if (dx > (1920.0f + 600.0f) / 2.0f || dy > (1080.0f + 600.0f) / 2.0f)
+            ++outside;
     }
+    EXPECT_LT(outside, 20);
 }
 
 TEST(AmbientEffect, LeavingTheBandWrapsOrRespawns)
