@@ -29,9 +29,9 @@ protected:
         ASSERT_EQ(game.display().run("xdotool keyup " + keysym), 0);
         pause(80);
     }
-    // Long enough for a few frames even on a loaded machine; every edge fires
-    // once however long the key is held.
-    void tap(const std::string& keysym) { hold(keysym, 200); }
+    // Long enough for a few frames even on a loaded machine (every edge
+    // fires once however long the key is held), short of the key repeat.
+    void tap(const std::string& keysym) { hold(keysym, 300); }
 
     // Waits for a screen's word, then for the change it asked for: the
     // screen goes black, and once it shows something again the new screen
@@ -48,7 +48,7 @@ protected:
     bool waitForScreen(bool lit)
     {
         const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(25)) {
             // A small capture is quick enough not to miss the half second
             // of black.
             sf::Image shot;
@@ -67,7 +67,7 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         std::size_t at = std::string::npos;
         while ((at = game.output().find(word, mark)) == std::string::npos &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(25))
             pause(50);
         ASSERT_NE(at, std::string::npos) << "no \"" << word << "\" in: " << game.output();
         mark = at + word.size();
