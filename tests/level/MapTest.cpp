@@ -22,10 +22,6 @@
 #include "objects/TreeTriggerLV2.h"
 #include "tests/TestSupport.h"
 
-// The application defines the context; this weak stand-in lets the map tests
-// link on their own and gives way to the real one.
-__attribute__((weak)) AppContext* appContext = nullptr;
-
 namespace {
 
 constexpr int kTile = 16;
