@@ -1,5 +1,6 @@
 #include "level/Game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iomanip>
