@@ -27,6 +27,7 @@
 #include "app/SoundManager.h"
 #include "level/Game.h"
 #include "level/GameTimer.h"
+#include "level/Light.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
 
@@ -150,6 +151,7 @@ int main(int argc, char** argv)
     }
     const long memoryEnd = residentKilobytes();
     delete game;
+    releaseLighting();
     fs::current_path(home, ec);
     fs::remove_all(scratch, ec);
 
