@@ -21,7 +21,7 @@ const sf::Vector2f kPanelPosition(480.f, 270.f);
 const sf::Vector2f kPanelSize(960.f, 540.f);
 const float kPromptTitleY = 324.f;
 
-struct RowSpec {
+struct RowLayout {
     const char* name;
     sf::Vector2f position;
     int action;
@@ -33,7 +33,7 @@ const int kNoAction = BindingButton::kNoAction;
 const int kNoDirection = BindingButton::kNoDirection;
 
 // movementKeys is ordered right, left, up, down.
-const RowSpec kRows[] = {
+const RowLayout kRows[] = {
     {"Up", {384.f, 216.f}, kNoAction, 2, "up"},
     {"Right", {384.f, 324.f}, kNoAction, 0, "right"},
     {"Left", {384.f, 432.f}, kNoAction, 1, "left"},
