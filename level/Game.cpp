@@ -28,6 +28,7 @@
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
 #include "objects/BossTransition.h"
+#include "objects/Boss_Owl.h"
 #include "objects/Bumper.h"
 #include "objects/Companion.h"
 #include "objects/Enemy.h"
@@ -829,6 +830,14 @@ void Game::draw(sf::RenderTarget& target)
 
     if (dialog.open)
         dialog.draw(target);
+
+    // The boss bar: background, fill, frame.
+    if (Boss_Owl::current && Boss_Owl::current->barVisible) {
+        const BossHealthBar& bar = Boss_Owl::current->healthBar;
+        target.draw(bar.background);
+        target.draw(bar.fill);
+        target.draw(bar.frame);
+    }
 
     if (paused) {
         sf::Sprite frame = pauseFrame;

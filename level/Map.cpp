@@ -24,6 +24,7 @@
 #include "level/SaveManager.h"
 #include "level/ShaderSurface.h"
 #include "objects/BossTransition.h"
+#include "objects/Boss_Owl.h"
 #include "objects/Bumper.h"
 #include "objects/Companion.h"
 #include "objects/Enemy.h"
@@ -728,8 +729,14 @@ void Map::createBossRat(const TiledObject& o)
 void Map::createBossOwl(const TiledObject& o)
 {
     bossSpawn = {static_cast<float>(o.x), static_cast<float>(o.y)};
-    // Hook (Boss_Owl): "assets/1.png", dynamic capsule at P(x, y), events on;
-    // Boss_Owl (sprite, 2.0, 3.0, 2.0, arena from findEnemyZone (x, y)); body to P(x, y).
+    const sf::FloatRect zone = findEnemyZone(static_cast<float>(o.x), static_cast<float>(o.y));
+    const float arenaX[2] = {zone.left / kPixelsPerMeter, (zone.left + zone.width) / kPixelsPerMeter};
+    const float arenaY[2] = {-zone.top / kPixelsPerMeter, -(zone.top + zone.height) / kPixelsPerMeter};
+    AnimatedSprite* sprite =
+        spriteOnBody("assets/1.png", b2_dynamicBody, ShapeKind::Capsule, P(o.x, o.y), false, true, "default");
+    auto* owl = new Boss_Owl(sprite, 2.0f, 3.0f, 2.0f, arenaX, arenaY);
+    if (owl->body)
+        b2Body_SetTransform(owl->body->bodyId, P(o.x, o.y), b2MakeRot(0.0f));
 }
 
 sf::FloatRect Map::findEnemyZone(float x, float y)
@@ -769,7 +776,11 @@ void Map::spawnBumper(sf::Vector2f position)
 void Map::update(float dt)
 {
     // Hook (Boss_Rat): its update while MapTransition::path is map4.
-    // Hook (Boss_Owl): its update while the path is airLVL and no level change runs.
+    {
+        const MapTransition& transition = MapTransition::instance();
+        if (Boss_Owl::current && transition.path == "assets/map/airLVL.json" && !transition.requested)
+            Boss_Owl::current->update(dt, Player::instance());
+    }
     // A bumper's step deletes nothing, so the list is walked as it is.
     for (Bumper* bumper : Bumper::instances)
         bumper->updateFrame();
