@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
+#include "app/InputManager.h"
 #include "app/ShaderManager.h"
 #include "level/Map.h"
 #include "tests/TestSupport.h"
@@ -335,4 +337,36 @@ TEST(Light, MapLightObjectsBecomeLights)
     map.unload();
     for (Light* light : std::vector<Light*>(Light::instances))
         delete light;
+}
+
+TEST(Light, DebugKeysDrawTheRaysOfLitLightsOnly)
+{
+    LitScene lit;
+    lightingEnabled = true;
+    ambientLightLevel = 0.0f;
+    setKeyStateSource([](int key) { return key == sf::Keyboard::Num4; });
+    Light dark;
+    dark.setPosition(100.0f, 100.0f);
+    dark.setRadius(90.0f);
+    dark.setIntensity(0.0f);
+    composeLighting(&lit.scene, {0.0f, 0.0f});
+    // Nothing at all from a light of intensity 0, rays included.
+    EXPECT_NEAR(lit.at(150, 100).r, 20, 3);
+
+    // A lit light adds its red rays: one runs right from its centre.
+    Light shown;
+    shown.setPosition(100.0f, 100.0f);
+    shown.setRadius(90.0f);
+    shown.setRayCount(8);
+    auto onRay = [&]() {
+        lit.scene.clear(sf::Color::White);
+        composeLighting(&lit.scene, {0.0f, 0.0f});
+        return lit.at(170, 100);
+    };
+    const sf::Color withRays = onRay();
+    setKeyStateSource([](int) { return false; });
+    const sf::Color without = onRay();
+    EXPECT_GT(withRays.r, without.r + 20);
+    EXPECT_NEAR(withRays.g, without.g, 3);
+    setKeyStateSource(nullptr);
 }
