@@ -211,16 +211,19 @@ TEST(Light, LightMapIsLitInFrontOfABoxAndDarkBehindIt)
     lightingEnabled = true;
     ambientLightLevel = 0.0f;
     Light light;
-    light.setPosition(50.0f, 100.0f);
+    light.setPosition(50.0f, 60.0f);
     light.setRadius(150.0f);
 
     composeLighting(&lit.scene, {0.0f, 0.0f});
 
-    const sf::Color front = lit.at(70, 100);       // 20 px from the light, unblocked
-    const sf::Color open = lit.at(50, 190);        // 90 px away, unblocked
-    const sf::Color shadowed = lit.at(160, 100);   // 110 px away, behind the box
+    const sf::Color front = lit.at(60, 70);      // 14 px from the light, unblocked
+    const sf::Color above = lit.at(50, 10);      // 50 px away, unblocked
+    const sf::Color below = lit.at(50, 190);     // 130 px away, unblocked
+    const sf::Color shadowed = lit.at(160, 100); // 117 px away, behind the box
     EXPECT_GT(front.r, 200);
-    EXPECT_GT(open.r, 90);
+    // Fading with distance, and the right way up.
+    EXPECT_NEAR(above.r, 20 + 255 * (1.0f - 50.0f / 150.0f), 12);
+    EXPECT_NEAR(below.r, 20 + 255 * (1.0f - 130.0f / 150.0f), 12);
     // Behind the box only the ambient colour (20, 20, 50) is left.
     EXPECT_NEAR(shadowed.r, 20, 3);
     EXPECT_NEAR(shadowed.b, 50, 3);
