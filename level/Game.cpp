@@ -29,6 +29,7 @@
 #include "level/SaveManager.h"
 #include "objects/BossTransition.h"
 #include "objects/Boss_Owl.h"
+#include "objects/Boss_Rat.h"
 #include "objects/Bumper.h"
 #include "objects/Companion.h"
 #include "objects/Enemy.h"
@@ -232,6 +233,10 @@ void drawMapPointMarker(sf::RenderTarget& target, b2Vec2 camera, const MapRect& 
 
 void tearDownLevelObjects()
 {
+    // The rat first: its destructor deletes its coins and its tail box, which
+    // the hit-box sweep below would otherwise delete first.
+    delete Boss_Rat::current;
+    Boss_Rat::current = nullptr;
     delete BossTransition::current;
     BossTransition::current = nullptr;
 
@@ -255,6 +260,10 @@ void tearDownLevelObjects()
     for (Projectil* projectil : std::vector<Projectil*>(Projectil::instances)) {
         if (Projectil::isListed(projectil))
             delete projectil;
+    }
+    for (CoinInfo* coin : std::vector<CoinInfo*>(Boss_Rat::coins)) {
+        if (std::find(Boss_Rat::coins.begin(), Boss_Rat::coins.end(), coin) != Boss_Rat::coins.end())
+            delete coin;
     }
 
     // Zone records.
@@ -720,6 +729,41 @@ void Game::keyPressed(sf::Event::KeyEvent event, sf::RenderWindow&)
     panelKey(event.code);
 }
 
+namespace {
+
+// The boss panel's action cells 0 to 8 on the live rat.
+void ratPanelAction(int cell)
+{
+    Boss_Rat* rat = Boss_Rat::current;
+    if (!rat)
+        return;
+    static const RatState forced[] = {RatState::Melee_Windup, RatState::Tail_Swipe,    RatState::Coin_Windup,
+                                      RatState::Dash_Forward, RatState::Dash_Backward, RatState::Recover};
+    if (cell >= 0 && cell <= 5) {
+        rat->playerDetected = true;
+        rat->debugForced = true;
+        rat->EnterState(forced[cell]);
+    } else if (cell == 6) {
+        rat->aiEnabled = !rat->aiEnabled;
+        if (!rat->aiEnabled && !rat->debugForced && rat->state != RatState::Idle)
+            rat->EnterState(RatState::Idle);
+    } else if (cell == kRespawnCell) {
+        if (Map::current) {
+            Map::respawnBossRat();
+        } else {
+            std::cout << "Respawning Boss Rat..." << std::endl;
+            rat->life = rat->maxLife;
+            rat->barVisible = rat->playerDetected && rat->life > 0;
+            rat->healthBar.setValue(rat->life, rat->life);
+        }
+    } else if (cell == 8) {
+        std::cout << "Killing Boss Rat..." << std::endl;
+        rat->kill();
+    }
+}
+
+}  // namespace
+
 void Game::panelKey(sf::Keyboard::Key key)
 {
     const int n = BossPanel::kCellCount;
@@ -738,7 +782,8 @@ void Game::panelKey(sf::Keyboard::Key key)
             panelStep(bossPanel.selectedCell, key == sf::Keyboard::Right);
         break;
     case sf::Keyboard::Enter:
-        // Every cell's action needs a live rat; the rat wires them when it exists.
+        if (Boss_Rat::current)
+            ratPanelAction(bossPanel.selectedCell);
         break;
     default:
         break;
@@ -747,14 +792,23 @@ void Game::panelKey(sf::Keyboard::Key key)
 
 void Game::panelStep(int cell, bool increase)
 {
+    Boss_Rat* rat = Boss_Rat::current;
     if (cell == BossPanel::kFirstValueCell) {
         float& v = bossPanel.difficulty;
         v = increase ? std::min(v + kDifficultyStep, kDifficultyMax) : std::max(v - kDifficultyStep, kDifficultyMin);
+        if (rat)
+            rat->setDifficulty(v);
         return;
     }
     float* chances[] = {&bossPanel.chanceMelee, &bossPanel.chanceTail, &bossPanel.chanceCoins, &bossPanel.chanceDash};
     float& v = *chances[cell - BossPanel::kFirstValueCell - 1];
     v = increase ? std::min(v + kChanceStep, kChanceMax) : std::max(v - kChanceStep, kChanceMin);
+    if (rat) {
+        rat->chanceMelee = bossPanel.chanceMelee;
+        rat->chanceTail = bossPanel.chanceTail;
+        rat->chanceCoins = bossPanel.chanceCoins;
+        rat->chanceDash = bossPanel.chanceDash;
+    }
 }
 
 void Game::mouseMoved(sf::Event::MouseMoveEvent event, sf::RenderWindow&)
@@ -797,6 +851,8 @@ void Game::mouseButtonPressed(sf::Event::MouseButtonEvent event, sf::RenderWindo
             panelStep(i, true);
         else if (i == kRespawnCell && Map::current)
             Map::respawnBossRat();
+        else if (i != kRespawnCell && Boss_Rat::current)
+            ratPanelAction(i);
     }
 }
 
@@ -831,8 +887,14 @@ void Game::draw(sf::RenderTarget& target)
     if (dialog.open)
         dialog.draw(target);
 
-    // The boss bar: background, fill, frame.
-    if (Boss_Owl::current && Boss_Owl::current->barVisible) {
+    // The boss bar: background, fill, frame; the owl's only when no rat lives.
+    if (Boss_Rat* rat = Boss_Rat::current) {
+        if (rat->barVisible) {
+            target.draw(rat->healthBar.background);
+            target.draw(rat->healthBar.fill);
+            target.draw(rat->healthBar.frame);
+        }
+    } else if (Boss_Owl::current && Boss_Owl::current->barVisible) {
         const BossHealthBar& bar = Boss_Owl::current->healthBar;
         target.draw(bar.background);
         target.draw(bar.fill);
@@ -932,8 +994,10 @@ void Game::drawBossPanel(sf::RenderTarget& target)
     moveHighlightTo(panel.selectedCell);
     target.draw(panel.highlight);
 
-    const float values[] = {panel.difficulty, panel.chanceMelee, panel.chanceTail, panel.chanceCoins,
-                            panel.chanceDash};
+    const Boss_Rat* rat = Boss_Rat::current;
+    const float values[] = {rat ? rat->difficulty : panel.difficulty, rat ? rat->chanceMelee : panel.chanceMelee,
+                            rat ? rat->chanceTail : panel.chanceTail, rat ? rat->chanceCoins : panel.chanceCoins,
+                            rat ? rat->chanceDash : panel.chanceDash};
     for (int i = BossPanel::kFirstValueCell; i < BossPanel::kCellCount && i < static_cast<int>(panel.texts.size());
          ++i) {
         const float value = values[i - BossPanel::kFirstValueCell];
@@ -953,5 +1017,12 @@ void Game::drawBossPanel(sf::RenderTarget& target)
     for (std::size_t i = 0; i < panel.cells.size(); ++i) {
         target.draw(panel.cells[i]);
         target.draw(panel.texts[i]);
+    }
+    if (rat) {
+        sf::Text ai(fromWindows1252(rat->aiEnabled ? "IA : ON" : "IA : OFF"), font, 14);
+        ai.setFillColor(sf::Color::Yellow);
+        const sf::FloatRect box = panel.background.getGlobalBounds();
+        ai.setPosition(box.left + 12.f, box.top - 22.f);
+        target.draw(ai);
     }
 }

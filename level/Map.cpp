@@ -25,6 +25,7 @@
 #include "level/ShaderSurface.h"
 #include "objects/BossTransition.h"
 #include "objects/Boss_Owl.h"
+#include "objects/Boss_Rat.h"
 #include "objects/Bumper.h"
 #include "objects/Companion.h"
 #include "objects/Enemy.h"
@@ -718,12 +719,25 @@ void Map::createStaticEnemy(const TiledObject& o, int index)
     new StaticEnemy(sprite, life, type, 100.0f, index);
 }
 
+// A rat built as the "BossRat" object builds one, at spawn (map pixels).
+static Boss_Rat* buildBossRat(sf::Vector2f spawn, int life)
+{
+    const sf::FloatRect zone = Map::findEnemyZone(spawn.x, spawn.y);
+    const float arenaX[2] = {zone.left / kPixelsPerMeter, (zone.left + zone.width) / kPixelsPerMeter};
+    const float arenaY[2] = {-zone.top / kPixelsPerMeter, -(zone.top + zone.height) / kPixelsPerMeter};
+    AnimatedSprite* sprite =
+        spriteOnBody("assets/0.png", b2_dynamicBody, ShapeKind::Capsule, P(spawn.x, spawn.y), false, true, "default");
+    auto* rat = new Boss_Rat(sprite, life, 2.5f, 2.0f, arenaX, arenaY);
+    if (rat->body)
+        b2Body_SetTransform(rat->body->bodyId, P(spawn.x, spawn.y), b2Rot_identity);
+    return rat;
+}
+
 void Map::createBossRat(const TiledObject& o)
 {
     bossSpawn = {static_cast<float>(o.x), static_cast<float>(o.y)};
-    // Hook (Boss_Rat): "assets/0.png", dynamic capsule at P(x, y), events on;
-    // Boss_Rat (sprite, 20, 2.5, 2.0, arena from findEnemyZone (x, y)); body to
-    // P(x, y); setDifficulty (1).
+    Boss_Rat* rat = buildBossRat(bossSpawn, 20);
+    rat->setDifficulty(1.0f);
 }
 
 void Map::createBossOwl(const TiledObject& o)
@@ -761,9 +775,19 @@ std::vector<MapRect> Map::getRectsByType(const std::string& type)
 
 void Map::respawnBossRat()
 {
-    // Hook (Boss_Rat): from Map::current->bossSpawn, move the living rat there or
-    // build one as for "BossRat" with life 30; then life := maxLife, the bar's
-    // visibility and value.
+    if (!current)
+        return;
+    const sf::Vector2f spawn = current->bossSpawn;
+    Boss_Rat* rat = Boss_Rat::current;
+    if (rat) {
+        if (rat->body)
+            b2Body_SetTransform(rat->body->bodyId, P(spawn.x, spawn.y), b2Rot_identity);
+    } else {
+        rat = buildBossRat(spawn, 30);
+    }
+    rat->life = rat->maxLife;
+    rat->barVisible = rat->playerDetected && rat->life > 0;
+    rat->healthBar.setValue(rat->life, rat->life);
 }
 
 void Map::spawnBumper(sf::Vector2f position)
@@ -775,9 +799,12 @@ void Map::spawnBumper(sf::Vector2f position)
 
 void Map::update(float dt)
 {
-    // Hook (Boss_Rat): its update while MapTransition::path is map4.
+    // Each boss may delete itself (the rat also the gate): nothing touches
+    // it after its update.
     {
         const MapTransition& transition = MapTransition::instance();
+        if (Boss_Rat::current && transition.path == "assets/map/map4.json")
+            Boss_Rat::current->update(dt, Player::instance());
         if (Boss_Owl::current && transition.path == "assets/map/airLVL.json" && !transition.requested)
             Boss_Owl::current->update(dt, Player::instance());
     }

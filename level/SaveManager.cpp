@@ -10,6 +10,7 @@
 #include "level/Map.h"
 #include "level/MapTransition.h"
 #include "objects/Boss_Owl.h"
+#include "objects/Boss_Rat.h"
 #include "objects/Enemy.h"
 #include "objects/LifeDropper.h"
 #include "objects/Player.h"
@@ -92,6 +93,7 @@ SaveContents SaveManager::gather(b2Vec2 position) const
     for (const StaticEnemy* enemy : StaticEnemy::instances)
         contents.staticEnemies.push_back(enemy->life > 0 ? enemy->index : -1);
     contents.owlAlive = Boss_Owl::current && Boss_Owl::current->life > 0;
+    contents.ratAlive = Boss_Rat::current && Boss_Rat::current->life > 0;
     for (const CheckpointZone* checkpoint : Map::checkpoints)
         contents.checkpoints.push_back(checkpoint->used);
     for (const LifeDropper* dropper : LifeDropper::instances)

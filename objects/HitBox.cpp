@@ -7,6 +7,7 @@
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
 #include "level/Game.h"
+#include "objects/Boss_Rat.h"
 #include "objects/Player.h"
 
 std::vector<HitBox*> HitBox::instances;
@@ -79,9 +80,17 @@ void HitBox::resolveParry(PhysicsBody* partner) {
         player->deflectedHit = true;
         SoundManager::play("ParryDid", "", true);
     }
-    // Hook (Boss_Rat): when Boss_Rat::current exists and isPlayerInRange(player):
-    // print "[Boss_Rat] SetIDLEState called\n", EnterState(RatState::Dash_Backward),
-    // then remove every box of Boss_Rat::meleeHitBoxes from that list and delete it
-    // (this box may be one of them: touch no member after that).
     parryHappened = true;
+    // A parry near the rat sends it back and takes its bite away. This box
+    // may be one of the bite's boxes: nothing touches it after this.
+    Boss_Rat* rat = Boss_Rat::current;
+    if (rat && rat->isPlayerInRange(player)) {
+        std::cout << "[Boss_Rat] SetIDLEState called\n";
+        rat->EnterState(RatState::Dash_Backward);
+        std::vector<HitBox*> boxes;
+        boxes.swap(rat->meleeHitBoxes);
+        for (HitBox* box : boxes)
+            if (isListed(box))
+                delete box;
+    }
 }
