@@ -3,6 +3,7 @@
 
 #include "app/MaterialManager.h"
 #include "app/SoundManager.h"
+#include "level/Game.h"
 #include "level/Map.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
@@ -454,4 +455,54 @@ TEST(BossOwlMapTest, TheSecondLevelBuildsTheOwlInItsArenaAndItsMapDrivesItOnlyTh
     map.update(1.0f / 60.0f);
     EXPECT_TRUE(owl->fightStarted);
     Map::current = nullptr;
+}
+
+TEST_F(BossOwlTest, ARockThrownFromItsClawsLeavesThemAndALaterStunTouchesNoRockThatIsGone) {
+    // The owl hovers in a Lanceur1's trigger (1 m left of and below its centre),
+    // so its carried rock sits in it.
+    AnimatedSprite* launcherSprite = spriteOnBody("assets/Launcher/0R.png", b2_staticBody, {-1.0f, 9.0f}, true);
+    new Launcher(launcherSprite, {0.0f, 10.0f}, {2.0f, 2.0f}, "Lanceur1", 1);
+    Boss_Owl* owl = makeOwl({-1.0f, 10.0f});
+    owl->state = OwlState::Carry_Rock;
+    Rock* rock = new Rock(new AnimatedSprite("assets/Boss/Owl/Carry_Rock/Roche.png", true, ""), {-1.0f, 9.0f}, owl);
+    owl->carriedRock = rock;
+
+    testing::internal::CaptureStdout();
+    runUntil(nullptr, 30, [&] { return Rock::instances.empty() || rock->state == RockState::Flying_To_Boss; });
+    ASSERT_FALSE(Rock::instances.empty());
+    ASSERT_EQ(rock->state, RockState::Flying_To_Boss);
+    EXPECT_EQ(rock->carrier, nullptr);
+    EXPECT_EQ(owl->carriedRock, nullptr);
+    // Gone on the owl or on whatever it meets; either way the owl no longer holds it.
+    runUntil(nullptr, 400, [&] { return Rock::instances.empty(); });
+    EXPECT_TRUE(Rock::instances.empty());
+    owl->stun();
+    owl->stun();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(owl->carriedRock, nullptr);
+    EXPECT_EQ(owl->state, OwlState::Counter);
+}
+
+TEST_F(BossOwlTest, TheLevelTeardownDeletesAnOwlStillCarryingItsRock) {
+    Boss_Owl* owl = makeOwl();
+    owl->state = OwlState::Carry_Rock;
+    owl->carriedRock = new Rock(new AnimatedSprite("assets/Boss/Owl/Carry_Rock/Roche.png", true, ""), {20.0f, 7.0f},
+                                owl);
+    testing::internal::CaptureStdout();
+    owlFrame(nullptr);
+    tearDownLevelObjects();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Boss_Owl::current, nullptr);
+    EXPECT_TRUE(Rock::instances.empty());
+}
+
+TEST_F(BossOwlTest, DeletingACarryingOwlLetsItsRockFall) {
+    Boss_Owl* owl = makeOwl();
+    Rock* rock =
+        new Rock(new AnimatedSprite("assets/Boss/Owl/Carry_Rock/Roche.png", true, ""), {20.0f, 7.0f}, owl);
+    owl->carriedRock = rock;
+    delete owl;
+    EXPECT_EQ(rock->carrier, nullptr);
+    EXPECT_EQ(rock->state, RockState::Falling);
+    EXPECT_TRUE(rock->body->eventsEnabled);
 }
