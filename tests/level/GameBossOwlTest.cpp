@@ -1,0 +1,111 @@
+// The owl in the play screen: built by the second level, driven by the map,
+// its bar drawn by the screen while it is visible, deleted with the level.
+#include "level/Game.h"
+
+#include <filesystem>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderTexture.hpp>
+#include <gtest/gtest.h>
+
+#include "app/AppContext.h"
+#include "app/InputManager.h"
+#include "app/physics/PhysicsApi.h"
+#include "level/MapTransition.h"
+#include "objects/Boss_Owl.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+// A 40 x 20 level of 64 px tiles: a floor, the heroine's spawn, and the owl
+// in its arena 20 m away from her.
+const char* const kOwlLevel = R"({
+  "width":40, "height":20, "tilewidth":64, "tileheight":64, "type":"map", "orientation":"orthogonal",
+  "tilesets":[],
+  "layers":[
+    {"id":1,"name":"main","type":"tilelayer","visible":true,"width":40,"height":20,"data":[]},
+    {"id":2,"name":"objects","type":"objectgroup","visible":true,"objects":[
+      {"id":1,"name":"floor","type":"rectangle","x":0,"y":1152,"width":2560,"height":128,"rotation":0,"visible":true},
+      {"id":2,"name":"","type":"PlayerSpawn","x":128,"y":1088,"width":0,"height":0,"rotation":0,"visible":true},
+      {"id":3,"name":"arena","type":"EnemyZone","x":0,"y":200,"width":2560,"height":700,"rotation":0,"visible":true},
+      {"id":4,"name":"owl","type":"BossOwl","x":1280,"y":600,"width":0,"height":0,"rotation":0,"visible":true}
+    ]}]
+})";
+
+struct OwlLevelFixture {
+    OwlLevelFixture()
+    {
+        namespace fs = std::filesystem;
+        appContext = new AppContext();
+        b2WorldDef def = b2DefaultWorldDef();
+        def.gravity = b2Vec2{0.f, -10.f};
+        appContext->worldId = new b2WorldId(b2CreateWorld(&def));
+        b2World_EnableSleeping(*appContext->worldId, false);
+        appContext->view.setSize(1920.f, 1080.f);
+        appContext->view.setCenter(960.f, 540.f);
+        setKeyStateSource([](int) { return false; });
+        setPadStateSource([] { return PadState(); });
+        fs::remove("assets");
+        fs::create_directories("assets/map");
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec)) {
+            if (entry.path().filename() != "map")
+                fs::create_symlink(entry.path(), fs::path("assets") / entry.path().filename(), ec);
+        }
+        dir.write("assets/map/airLVL.json", kOwlLevel);
+        MapTransition::instance().path = "assets/map/airLVL.json";
+    }
+    ScratchDir dir;
+};
+
+sf::Image drawn(Game& game, sf::RenderTexture& target)
+{
+    target.clear(sf::Color::Black);
+    game.draw(target);
+    target.display();
+    return target.getTexture().copyToImage();
+}
+
+// Pixels that differ between two pictures inside the bar's strip at the bottom centre.
+int changedInBarStrip(const sf::Image& a, const sf::Image& b)
+{
+    int changed = 0;
+    for (unsigned y = 940; y < 1030; y += 2)
+        for (unsigned x = 600; x < 1320; x += 4)
+            changed += a.getPixel(x, y) != b.getPixel(x, y);
+    return changed;
+}
+
+} // namespace
+
+TEST(GameBossOwl, TheSecondLevelsOwlStartsItsFightInPlayShowsItsBarAndGoesWithTheLevel)
+{
+    OwlLevelFixture f;
+    {
+        Game game;
+        Boss_Owl* owl = Boss_Owl::current;
+        ASSERT_NE(owl, nullptr);
+        EXPECT_FALSE(owl->barVisible);
+
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 3; ++i)
+            game.update(1.f / 60.f);
+        testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(owl->fightStarted);
+        ASSERT_TRUE(owl->barVisible);
+
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(1920, 1080));
+        const sf::Image withBar = drawn(game, target);
+        owl->barVisible = false;
+        const sf::Image withoutBar = drawn(game, target);
+        EXPECT_GT(changedInBarStrip(withBar, withoutBar), 200);
+        // Nothing of the bar elsewhere.
+        int elsewhere = 0;
+        for (unsigned y = 0; y < 900; y += 8)
+            for (unsigned x = 0; x < 1920; x += 8)
+                elsewhere += withBar.getPixel(x, y) != withoutBar.getPixel(x, y);
+        EXPECT_EQ(elsewhere, 0);
+    }
+    EXPECT_EQ(Boss_Owl::current, nullptr);
+}
