@@ -45,7 +45,14 @@ Found lookUp(const std::string& name, const std::string& extension, bool needsDe
     auto& musics = SoundManager::musics();
     if (!ext.empty()) {
         // The file on disk decides which table, and only that one is tried.
-        if (SoundManager::isLongTrack(kFolder + "/" + name + ext)) {
+        // Opening it costs a stream (about 13 ms); the folder does not change
+        // while the game runs, so each file is classified once.
+        static std::map<std::string, bool> longTrack;
+        const std::string path = kFolder + "/" + name + ext;
+        auto known = longTrack.find(path);
+        if (known == longTrack.end())
+            known = longTrack.emplace(path, SoundManager::isLongTrack(path)).first;
+        if (known->second) {
             auto it = musics.find(name);
             if (it != musics.end())
                 found.music = it->second.get();
