@@ -13,11 +13,11 @@
 
 namespace {
 
-// A save of the first level with the heroine standing at (x, y) metres.
-void writeSave(const ScratchDir& dir, double x, double y)
+// A save with the heroine standing at (x, y) metres of a level.
+void writeSave(const ScratchDir& dir, double x, double y, const char* map = "assets/map/map4.json")
 {
     Json::Value root;
-    root["map"]["name"] = "assets/map/map4.json";
+    root["map"]["name"] = map;
     root["gameTimer"]["timer"] = 12.0;
     root["entities"]["player"]["life"] = 5;
     root["entities"]["player"]["deathCount"] = 0;
@@ -115,4 +115,45 @@ TEST(PlayFlow, ADeathLeadsToGameOverWhoseButtonsBothWork)
     press(game, "Return");
     EXPECT_TRUE(waitForAfter(game, "Menu\n", "Game\n")) << game.output();
     EXPECT_EQ(game.stop(), 0) << game.errors();
+}
+
+TEST(PlayFlow, TheExitLeadsToTheSecondLevelAndItsEndToTheEndScreen)
+{
+    ScratchDir dir;
+    // Past the rat's gate, a few steps before the first level's exit.
+    writeSave(dir, 217.0, -19.5);
+    GameProcess game;
+    ASSERT_TRUE(reachMenu(game)) << game.output() << game.errors();
+    press(game, "Return"); // Continue
+    ASSERT_TRUE(waitForCount(game, "Game load time: ", 1)) << game.output();
+    pause(1.0);
+
+    // Walk into the exit: the level changes behind the fade and saves there.
+    Json::Value saved;
+    bool swapped = false;
+    game.keyDown("d");
+    for (int i = 0; i < 150 && !swapped; ++i) {
+        pause(0.2);
+        swapped = loadJsonFile("saveFile.json", saved) == JsonLoad::Ok
+                  && saved["map"]["name"].asString() == "assets/map/airLVL.json";
+    }
+    game.keyUp("d");
+    ASSERT_TRUE(swapped) << game.output();
+    EXPECT_EQ(countOf(game.output(), "Game load time: "), 1u) << "the level changes without a new screen";
+    EXPECT_TRUE(game.running());
+
+    // The second level's end zone, from a save standing on it, ends the game.
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+    writeSave(dir, 120.5, -10.2, "assets/map/airLVL.json");
+    GameProcess again;
+    ASSERT_TRUE(reachMenu(again)) << again.output() << again.errors();
+    press(again, "Return"); // Continue
+    ASSERT_TRUE(waitForCount(again, "Game load time: ", 1)) << again.output();
+    waitForStillMenu(again, 40.0); // the end screen
+    EXPECT_TRUE(dir.exists("saveFile.json"));
+    press(again, "Return"); // Return to menu
+    EXPECT_TRUE(waitForAfter(again, "Menu\n", "Game load time: ")) << again.output();
+    pause(0.5);
+    EXPECT_FALSE(dir.exists("saveFile.json")) << "finishing the game ends its save";
+    EXPECT_EQ(again.stop(), 0) << again.errors();
 }
