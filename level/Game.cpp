@@ -237,6 +237,8 @@ void tearDownLevelObjects()
     // the hit-box sweep below would otherwise delete first.
     delete Boss_Rat::current;
     Boss_Rat::current = nullptr;
+    delete Boss_Owl::current;  // lets a rock still in its claws fall
+    Boss_Owl::current = nullptr;
     delete BossTransition::current;
     BossTransition::current = nullptr;
 
