@@ -1,0 +1,360 @@
+// The rat boss in a real world with the real heroine: its moves, its coins,
+// its damage and its death into the fade that opens the gate.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/Material.h"
+#include "app/SoundManager.h"
+#include "objects/BossTransition.h"
+#include "objects/Boss_Rat.h"
+#include "tests/objects/PlayerFixture.h"
+
+namespace {
+
+const float kArenaX[2] = {-30.0f, 30.0f};
+const float kArenaY[2] = {10.0f, 0.0f};
+
+class BossRatTest : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        SoundManager::probeAudioDevice();
+        SoundManager::loadAll();
+        makeGround(-60.0f, 100.0f, 0.0f);
+    }
+
+    // The rat as the level builds it: the first level's difficulty.
+    Boss_Rat* makeRat(b2Vec2 at = {0.0f, 1.0f}) {
+        auto* sprite = new AnimatedSprite("assets/0.png", true, "");
+        sprite->body = new PhysicsBody(b2_dynamicBody, at, ShapeKind::Capsule, {1.0f, 1.0f}, false);
+        sprite->setScale({1.0f, 1.0f});
+        sprite->body->eventsEnabled = true;
+        sprite->setMaterial("default", true);
+        auto* rat = new Boss_Rat(sprite, 20, 2.5f, 2.0f, kArenaX, kArenaY);
+        b2Body_SetTransform(rat->body->bodyId, at, b2Rot_identity);
+        rat->setDifficulty(1.0f);
+        return rat;
+    }
+
+    // One play frame with the rat driven as the level drives it.
+    void ratFrame(Player* heroine) {
+        frame();
+        if (Boss_Rat::current)
+            Boss_Rat::current->update(kDt, heroine);
+    }
+
+    // Runs until the rat leaves its current state (at most n frames) and
+    // returns the new state.
+    RatState nextState(Player* heroine, int n = 600) {
+        const RatState from = Boss_Rat::current->state;
+        for (int i = 0; i < n && Boss_Rat::current && Boss_Rat::current->state == from; ++i)
+            ratFrame(heroine);
+        return Boss_Rat::current ? Boss_Rat::current->state : from;
+    }
+
+    // A heroine's swing over the rat for two frames, then gone.
+    void swingAt(Boss_Rat* rat, Player* heroine) {
+        auto* box = new PhysicsBody(b2_kinematicBody, b2Body_GetPosition(rat->body->bodyId), ShapeKind::Box,
+                                    {1.0f, 1.0f}, true);
+        setShapeTag(box->shapeId, ShapeTags::PlayerAttack);
+        b2Shape_EnableSensorEvents(box->shapeId, true);
+        ratFrame(heroine);
+        ratFrame(heroine);
+        box->destroy();
+    }
+
+    // The sprite's colour is its material's "u_color".
+    static float alpha(const Boss_Rat* rat) { return rat->sprite->material->vec4s.at("u_color").w; }
+
+    static b2Vec2 at(const Entities* e) { return b2Body_GetPosition(e->body->bodyId); }
+};
+
+}  // namespace
+
+TEST_F(BossRatTest, ItWaitsOnTheFloorUntilSheComesWithinElevenMetres) {
+    Player* heroine = makePlayer(20.0f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    EXPECT_EQ(Boss_Rat::current, rat);
+    EXPECT_EQ(rat->type, 999);
+    EXPECT_TRUE(Enemy::instances.empty());
+    EXPECT_TRUE(shapeHasTag(rat->body->shapeId, ShapeTags::Enemy));
+    // One 256 x 160 frame at 0.75.
+    EXPECT_NEAR(rat->body->size.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(rat->body->size.y, 1.875f, 1e-4f);
+    EXPECT_FLOAT_EQ(rat->speedMultiplier, 0.6f);
+    EXPECT_FLOAT_EQ(rat->dashSpeed, 12.0f);
+    EXPECT_FLOAT_EQ(rat->minDashTime, 0.25f / 0.6f);
+
+    for (int i = 0; i < 60; ++i)
+        ratFrame(heroine);
+    EXPECT_EQ(rat->state, RatState::Idle);
+    EXPECT_FALSE(rat->playerDetected);
+    EXPECT_FALSE(rat->barVisible);
+    // Its own gravity and ground step keep it standing on the floor.
+    EXPECT_NEAR(at(rat).y, 1.875f / 2.0f, 0.1f);
+
+    Player::setPosition({rat->body ? at(rat).x + 11.0f : 11.0f, 1.0f});
+    ratFrame(heroine);
+    EXPECT_TRUE(rat->playerDetected);
+    EXPECT_EQ(rat->state, RatState::Idle_Fight);
+    EXPECT_TRUE(rat->barVisible);
+    EXPECT_NEAR(rat->stateTime, 0.2f / 0.6f - kDt, 1e-4f);
+}
+
+TEST_F(BossRatTest, ABiteThatConnectsLeadsToABackDashAndACoinThrowAtHer) {
+    Player* heroine = makePlayer(2.6f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    settle(30);
+    rat->playerDetected = true;
+    rat->EnterState(RatState::Melee_Windup);
+    testing::internal::CaptureStdout();
+    std::vector<RatState> seen{rat->state};
+    std::size_t mostBoxes = 0;
+    int lifeBefore = heroine->life;
+    for (int i = 0; i < 900 && seen.back() != RatState::Recover; ++i) {
+        ratFrame(heroine);
+        mostBoxes = std::max(mostBoxes, rat->meleeHitBoxes.size());
+        if (rat->state != seen.back())
+            seen.push_back(rat->state);
+    }
+    for (int i = 0; i < 60; ++i)
+        ratFrame(heroine);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(seen, (std::vector<RatState>{RatState::Melee_Windup, RatState::Melee_Strike, RatState::Dash_Backward,
+                                           RatState::Coin_Windup, RatState::Throw_Coins, RatState::Recover}));
+    // Two bites, on frames 2 and 5, both gone when the strike ends.
+    EXPECT_EQ(mostBoxes, 2u);
+    EXPECT_TRUE(rat->meleeHitBoxes.empty());
+    EXPECT_NE(out.find("[Boss_Rat] EnterState: Throw_Coins -> coinThrowFrame=11 animFrames=13\n"), std::string::npos);
+    EXPECT_NE(out.find("[Boss_Rat] Coin spawned 2\n"), std::string::npos);
+    EXPECT_NE(out.find("[Boss_Rat] StartDashTowards: pos.x="), std::string::npos);
+    EXPECT_GT(rat->coinCooldown, 8.0f);  // 6 s at 0.6, a second of it gone
+    // The coins flew at her: the bite or the coins hurt her, and coins that
+    // met her were spent and deleted by the rat.
+    EXPECT_LT(heroine->life, lifeBefore);
+    EXPECT_NE(out.find("[Boss_Rat] Coin deleted"), std::string::npos);
+}
+
+TEST_F(BossRatTest, ACoinIgnoresTheRatAndCoinsAndIsSpentByHerOrItsThirdBounce) {
+    Player* heroine = makePlayer(20.0f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    rat->attackFacing = 1;
+    testing::internal::CaptureStdout();
+    rat->spawnCoins();
+    ASSERT_EQ(Boss_Rat::coins.size(), 2u);
+    CoinInfo* coin = Boss_Rat::coins[0];
+    CoinInfo* other = Boss_Rat::coins[1];
+    EXPECT_TRUE(shapeHasTag(coin->body->shapeId, ShapeTags::EnemyCoin));
+    EXPECT_EQ(b2Body_GetGravityScale(coin->body->bodyId), 0.0f);
+    const b2Vec2 v = b2Body_GetLinearVelocity(coin->body->bodyId);
+    EXPECT_NEAR(v.x, std::cos(0.5f * 2.9f) * 12.0f * 11.6f, 1e-3f);
+    EXPECT_LT(v.y, -1.5f);
+
+    PhysicsBody* wall = makeGround(40.0f, 41.0f, 5.0f);
+    PhysicsBody* untagged = makeGround(50.0f, 51.0f, 5.0f, nullptr);
+    coin->onContactBegin(rat->body);
+    coin->onContactBegin(other->body);
+    coin->onContactBegin(untagged);
+    coin->onContactBegin(nullptr);
+    EXPECT_EQ(coin->bounces, 0);
+    coin->onContactBegin(wall);
+    coin->onContactBegin(wall);
+    EXPECT_EQ(coin->bounces, 2);
+    EXPECT_FALSE(coin->spent);
+    coin->onContactBegin(wall);
+    EXPECT_TRUE(coin->spent);
+
+    other->onSensorBegin(heroine->body);
+    EXPECT_TRUE(other->spent);
+
+    rat->update(kDt, heroine);
+    EXPECT_TRUE(Boss_Rat::coins.empty());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Boss_Rat] Coin deleted 1\n[Boss_Rat] Coin deleted 0\n"), std::string::npos);
+}
+
+TEST_F(BossRatTest, CoinsThrownAtAWallBounceAndAreGoneAfterThreeBounces) {
+    Boss_Rat* rat = makeRat();
+    // A wall 5 m to the right, a ceiling above: the coins rattle between them,
+    // the floor and the rat.
+    PhysicsBody* wall = makeGround(6.0f, 7.0f, 6.0f, "collisionBox", false, 6.0f);
+    makeGround(-10.0f, 10.0f, 4.0f, "collisionBox", false, 0.5f);
+    ASSERT_NE(wall, nullptr);
+    rat->aiEnabled = false;
+    rat->attackFacing = 1;
+    testing::internal::CaptureStdout();
+    rat->spawnCoins();
+    int n = 0;
+    while (!Boss_Rat::coins.empty() && n < 600) {
+        ratFrame(nullptr);
+        ++n;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Boss_Rat::coins.empty());
+    EXPECT_LT(n, 600);
+}
+
+TEST_F(BossRatTest, TheTailBoxGrowsToSixMetresAndGoesWithTheSwipe) {
+    Player* heroine = makePlayer(-2.0f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    settle(30);
+    // A forced swipe, as the boss panel gives one, with the fight logic off.
+    rat->aiEnabled = false;
+    rat->debugForced = true;
+    rat->playerDetected = true;
+    rat->EnterState(RatState::Tail_Swipe);
+    float widest = 0.0f;
+    float firstWidth = 0.0f;
+    float boxX = 0.0f;
+    for (int i = 0; i < 300 && rat->state == RatState::Tail_Swipe; ++i) {
+        ratFrame(heroine);
+        if (rat->tailHitBox) {
+            const float w = rat->tailHitBox->body->size.x;
+            if (firstWidth == 0.0f)
+                firstWidth = w;
+            if (w > widest) {
+                widest = w;
+                boxX = b2Body_GetPosition(rat->tailHitBox->body->bodyId).x;
+            }
+            EXPECT_TRUE(shapeHasTag(rat->tailHitBox->body->shapeId, ShapeTags::EnemyAttack));
+        }
+    }
+    EXPECT_EQ(rat->state, RatState::Idle);  // the forced end
+    EXPECT_FALSE(rat->debugForced);
+    // The box lives out its own time: one update more.
+    ratFrame(heroine);
+    EXPECT_NEAR(firstWidth, 1.2f, 0.01f);
+    EXPECT_NEAR(widest, 6.0f, 0.01f);
+    // At full length it reaches out on her side (she stands left).
+    EXPECT_EQ(rat->attackFacing, 0);  // unlocked again in Idle
+    EXPECT_NEAR(boxX, at(rat).x - 1.3f, 0.05f);
+    EXPECT_EQ(rat->tailHitBox, nullptr);
+    EXPECT_TRUE(HitBox::instances.empty() ||
+                std::none_of(HitBox::instances.begin(), HitBox::instances.end(), [](HitBox* b) {
+                    return b->body && shapeHasTag(b->body->shapeId, ShapeTags::EnemyAttack);
+                }));
+}
+
+TEST_F(BossRatTest, DashesHeadForHerOrAwayAndEndAtTheirTarget) {
+    Player* heroine = makePlayer(9.0f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    settle(30);
+    rat->aiEnabled = false;
+    rat->debugForced = true;
+    rat->playerDetected = true;
+    testing::internal::CaptureStdout();
+    rat->EnterState(RatState::Dash_Forward);
+    const float start = at(rat).x;
+    const RatState after = nextState(heroine);
+    EXPECT_TRUE(after == RatState::Melee_Windup || after == RatState::Tail_Swipe) << ratStateName(after);
+    EXPECT_EQ(rat->dashDirection, 1);
+    EXPECT_FLOAT_EQ(rat->dashTargetX, start + 6.0f);
+    EXPECT_GT(at(rat).x, start + 4.5f);
+
+    rat->EnterState(RatState::Dash_Backward);
+    const float back = at(rat).x;
+    EXPECT_EQ(nextState(heroine), RatState::Idle);  // a forced back dash ends the chain
+    EXPECT_EQ(rat->dashDirection, -1);
+    EXPECT_LT(at(rat).x, back - 3.0f);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Boss_Rat] Dash start (Dash_Forward), duration(fallback)="), std::string::npos);
+    EXPECT_NE(out.find("[Boss_Rat] Dash start (Dash_Backward), duration(fallback)="), std::string::npos);
+}
+
+TEST_F(BossRatTest, RecoverCloseToHerAlwaysChoosesTheTailSwipe) {
+    Player* heroine = makePlayer(1.5f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    settle(30);
+    rat->playerDetected = true;
+    rat->EnterState(RatState::Recover);
+    rat->stateTime = kDt / 2.0f;
+    rat->updateAI(kDt, heroine);
+    EXPECT_EQ(rat->state, RatState::Tail_Swipe);
+}
+
+TEST_F(BossRatTest, HitsHurtOncePerCooldownAndTheLastEndsInTheFadeThatOpensTheGate) {
+    auto* gateSprite = new AnimatedSprite("assets/Gate.png", true, "");
+    gateSprite->body = new PhysicsBody(b2_staticBody, {15.0f, 4.0f}, ShapeKind::Box, {1.0f, 1.0f}, false);
+    gateSprite->setScale({1.0f, 1.0f});
+    new BossTransition(gateSprite);
+    Boss_Rat* rat = makeRat();
+    rat->life = 2;
+    rat->playerDetected = true;
+    Player* heroine = nullptr;
+
+    swingAt(rat, heroine);
+    EXPECT_EQ(rat->life, 1);
+    EXPECT_TRUE(rat->hurtCooldown);
+    swingAt(rat, heroine);  // within the 0.3 s: it only flashes
+    EXPECT_EQ(rat->life, 1);
+    EXPECT_TRUE(rat->flashActive || rat->flashTimer == 0.0f);
+    for (int i = 0; i < 20; ++i)
+        ratFrame(heroine);
+    swingAt(rat, heroine);
+    EXPECT_EQ(rat->life, 0);
+    EXPECT_EQ(rat->state, RatState::Death);
+    EXPECT_TRUE(rat->deathFade);
+    EXPECT_FALSE(rat->playerDetected);
+    EXPECT_FALSE(rat->barVisible);
+    rat->kill();  // a dying rat ignores it
+    EXPECT_EQ(rat->state, RatState::Death);
+
+    // The death plays once (10 frames at 6 per second), its last frame
+    // stays 3 s, then 1.5 s of fade.
+    float t = 0.0f;
+    while (Boss_Rat::current && t < 4.3f) {
+        ratFrame(heroine);
+        t += kDt;
+    }
+    ASSERT_EQ(Boss_Rat::current, rat);
+    EXPECT_FLOAT_EQ(alpha(rat), 1.0f);
+    EXPECT_NE(BossTransition::current, nullptr);
+    while (Boss_Rat::current && t < 5.4f) {
+        ratFrame(heroine);
+        t += kDt;
+    }
+    ASSERT_EQ(Boss_Rat::current, rat);
+    EXPECT_GT(alpha(rat), 0.1f);
+    EXPECT_LT(alpha(rat), 0.8f);
+    testing::internal::CaptureStdout();
+    while (Boss_Rat::current && t < 7.0f) {
+        ratFrame(heroine);
+        t += kDt;
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Boss_Rat::current, nullptr);
+    EXPECT_EQ(BossTransition::current, nullptr);
+    EXPECT_GT(t, 5.9f);
+    EXPECT_NE(out.find("[Boss_Rat] Destructor called\nEnemy destructor called for id=999\n"), std::string::npos);
+    // Only the floor is left.
+    EXPECT_TRUE(Entities::instances.empty() ||
+                (Entities::instances.size() == 1 && Entities::instances[0] == Player::existing()));
+    EXPECT_EQ(PhysicsBody::instances.size(), Player::existing() ? 3u : 1u);
+}
+
+TEST_F(BossRatTest, AParryNearItSendsItBackAndTakesItsBiteAway) {
+    Player* heroine = makePlayer(2.6f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    settle(30);
+    rat->playerDetected = true;
+    rat->attackFacing = 1;
+    rat->spawnMeleeHitBox(heroine);
+    ASSERT_EQ(rat->meleeHitBoxes.size(), 1u);
+    HitBox* bite = rat->meleeHitBoxes[0];
+    auto* parryBody = new PhysicsBody(b2_kinematicBody, b2Body_GetPosition(bite->body->bodyId), ShapeKind::Box,
+                                      {1.0f, 1.0f}, true);
+    auto* parry = new HitBox(parryBody, ShapeTags::PlayerParry);
+    testing::internal::CaptureStdout();
+    parry->resolveParry(bite->body);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[Boss_Rat] SetIDLEState called\n"), std::string::npos);
+    EXPECT_EQ(rat->state, RatState::Dash_Backward);
+    EXPECT_TRUE(rat->meleeHitBoxes.empty());
+    EXPECT_FALSE(HitBox::isListed(bite));
+    EXPECT_TRUE(HitBox::isListed(parry));
+}
