@@ -2,6 +2,7 @@
 // its bar drawn by the screen while it is visible, deleted with the level.
 #include "level/Game.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <SFML/Graphics/Image.hpp>
@@ -10,9 +11,12 @@
 
 #include "app/AppContext.h"
 #include "app/InputManager.h"
+#include "app/PhysicsBody.h"
 #include "app/physics/PhysicsApi.h"
 #include "level/MapTransition.h"
 #include "objects/Boss_Owl.h"
+#include "objects/Player.h"
+#include "objects/Rock.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -108,4 +112,49 @@ TEST(GameBossOwl, TheSecondLevelsOwlStartsItsFightInPlayShowsItsBarAndGoesWithTh
         EXPECT_EQ(elsewhere, 0);
     }
     EXPECT_EQ(Boss_Owl::current, nullptr);
+}
+
+TEST(GameBossOwl, InTheShippedSecondLevelTheFightRunsItsSwoopsAndRocksFrameAfterFrame)
+{
+    ScratchDir dir;
+    appContext = new AppContext();
+    b2WorldDef def = b2DefaultWorldDef();
+    def.gravity = b2Vec2{0.f, -10.f};
+    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
+    b2World_EnableSleeping(*appContext->worldId, false);
+    appContext->view.setSize(1920.f, 1080.f);
+    appContext->view.setCenter(960.f, 540.f);
+    bool eightHeld = false;
+    setKeyStateSource([&](int key) { return eightHeld && key == sf::Keyboard::Num8; });
+    setPadStateSource([] { return PadState(); });
+    MapTransition::instance().path = "assets/map/airLVL.json";
+    std::srand(7);
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    bool swooped = false, carried = false, rockFell = false;
+    {
+        Game game;
+        Boss_Owl* owl = Boss_Owl::current;
+        ASSERT_NE(owl, nullptr);
+        Player::setPosition({105.f, -20.f});
+        for (int i = 0; i < 3600 && Boss_Owl::current && !(swooped && carried && rockFell); ++i) {
+            // Sent for a rock first, as the debug key does; then it chooses.
+            eightHeld = i == 0;
+            game.update(1.f / 60.f);
+            swooped = swooped || owl->state == OwlState::Claw_Attack;
+            carried = carried || owl->state == OwlState::Carry_Rock;
+            for (const Rock* rock : Rock::instances)
+                rockFell = rockFell || rock->state == RockState::Falling;
+        }
+        EXPECT_EQ(Boss_Owl::current, owl);
+        EXPECT_TRUE(owl->fightStarted);
+    }
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(swooped);
+    EXPECT_TRUE(carried);
+    EXPECT_TRUE(rockFell);
+    EXPECT_EQ(Boss_Owl::current, nullptr);
+    EXPECT_TRUE(Rock::instances.empty());
 }
