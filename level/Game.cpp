@@ -463,6 +463,33 @@ void Game::restoreLevel()
 // ---------------------------------------------------------------------------
 // The play frame
 
+namespace {
+
+// Debug: the press of Numpad6 (debug mode on) puts the heroine on the rat,
+// or on the owl when no rat lives.
+void debugTeleport(Player* player)
+{
+    static bool latched = false;
+    if (!isKeyHeld(actionKeys[15])) {
+        latched = false;
+        return;
+    }
+    if (latched)
+        return;
+    latched = true;
+    if (!DebugToggles::debugMode || !player || !player->body)
+        return;
+    const Entities* boss = Boss_Rat::current ? static_cast<const Entities*>(Boss_Rat::current)
+                                             : static_cast<const Entities*>(Boss_Owl::current);
+    if (!boss)
+        return;
+    const b2Vec2 to = boss->body && b2Body_IsValid(boss->body->bodyId) ? b2Body_GetPosition(boss->body->bodyId)
+                                                                        : b2Vec2{0.0f, 0.0f};
+    b2Body_SetTransform(player->body->bodyId, to, b2Rot_identity);
+}
+
+}  // namespace
+
 void Game::update(float dt)
 {
     if (pendingChoice != PendingChoice::None && !MapTransition::instance().requested) {
@@ -604,6 +631,8 @@ void Game::update(float dt)
         ambientLightLevel = 0.f;
         lightingEnabled = true;
     }
+
+    debugTeleport(player);
 
     if (Map::current)
         Map::current->update(dt);

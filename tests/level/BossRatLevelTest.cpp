@@ -9,6 +9,7 @@
 
 #include "app/AppContext.h"
 #include "app/FadeOverlay.h"
+#include "app/InputManager.h"
 #include "app/PhysicsBody.h"
 #include "level/Game.h"
 #include "level/Map.h"
@@ -44,6 +45,8 @@ bool gateBars(b2Vec2 gateCentre) {
 TEST(BossRatLevel, TheGateStandsUntilTheRatsFadeAndTheSwapperBehindLeadsOn) {
     ScratchDir dir;
     makeContext();
+    delete inputManager;
+    inputManager = new InputManager();  // the bindings, as before the program's main
     Game game;
     sf::RenderWindow window(sf::VideoMode(64, 64), "rat");
     sf::Event::KeyEvent key{};
@@ -61,6 +64,21 @@ TEST(BossRatLevel, TheGateStandsUntilTheRatsFadeAndTheSwapperBehindLeadsOn) {
     EXPECT_NEAR(spawn.x, 12480.0f / 64.0f, 0.01f);
     const b2Vec2 gate = b2Body_GetPosition(BossTransition::current->body->bodyId);
     EXPECT_TRUE(gateBars(gate));
+
+    // Debug mode's Numpad6 puts the heroine on the rat, once per press.
+    Player* heroine = Player::existing();
+    ASSERT_NE(heroine, nullptr);
+    DebugToggles::debugMode = true;
+    setKeyStateSource([](int k) { return k == sf::Keyboard::Numpad6; });
+    game.update(kDt);
+    const b2Vec2 onRat = b2Body_GetPosition(heroine->body->bodyId);
+    EXPECT_NEAR(onRat.x, b2Body_GetPosition(rat->body->bodyId).x, 0.5f);
+    b2Body_SetTransform(heroine->body->bodyId, {20.0f, -20.0f}, b2Rot_identity);
+    game.update(kDt);
+    EXPECT_LT(b2Body_GetPosition(heroine->body->bodyId).x, 30.0f);
+    setKeyStateSource(nullptr);
+    DebugToggles::debugMode = false;
+    b2Body_SetTransform(heroine->body->bodyId, {8.5f, -21.0f}, b2Rot_identity);
 
     // The panel's respawn on a living rat: back to its spawn, life refilled.
     rat->life = 3;
@@ -107,8 +125,6 @@ TEST(BossRatLevel, TheGateStandsUntilTheRatsFadeAndTheSwapperBehindLeadsOn) {
     EXPECT_NE(Boss_Rat::current, nullptr);
 
     // Behind the gate's place, the map swapper starts the change to the second level.
-    Player* heroine = Player::existing();
-    ASSERT_NE(heroine, nullptr);
     b2Body_SetTransform(heroine->body->bodyId, {224.0f, -20.0f}, b2Rot_identity);
     testing::internal::CaptureStdout();
     game.update(kDt);
