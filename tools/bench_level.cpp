@@ -1,8 +1,11 @@
 // Level benchmark: loads the first level into a real Game screen (off-screen,
 // under any X server, Xvfb included), plays a few thousand frames at 60 updates
 // per second with scripted pad input, and prints the level load time, the
-// update and draw time per frame (median and 99th percentile) and the
-// resident memory at start and end.
+// update and draw time per frame (median and 99th percentile), the resident
+// memory at start, after load, after warm-up and at the end, and the growth
+// per frame after warm-up of both the resident memory and the heap in use
+// (what malloc has handed out and not had back). A heap that stays flat while
+// the resident size creeps is the allocator keeping pages, not a leak.
 //
 //   xvfb-run -a -s "-screen 0 1920x1080x24" ./build/bench_level [frames]
 // Run from the folder that holds assets/.
@@ -19,6 +22,7 @@
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/AppContext.h"
@@ -42,6 +46,13 @@ long residentKilobytes()
     long resident = 0;
     statm >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Bytes handed out by malloc and not freed yet, over every arena, in kB.
+long heapInUseKilobytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
 }
 
 double percentile(std::vector<double> values, double p)
@@ -128,6 +139,10 @@ int main(int argc, char** argv)
     updateMs.reserve(static_cast<std::size_t>(frames));
     drawMs.reserve(static_cast<std::size_t>(frames));
     long memoryWarm = memoryLoaded;
+    long heapWarm = heapInUseKilobytes();
+    // Lazily loaded sheets, sounds, particle buffers and the driver's shader
+    // variants settle in the first third.
+    const int warmFrame = frames / 3;
     for (frame = 0; frame < frames; ++frame) {
         const Clock::time_point updateStart = Clock::now();
         MapTransition::instance().update();
@@ -145,11 +160,14 @@ int main(int argc, char** argv)
         if (glFinish)
             glFinish();
         drawMs.push_back(millisecondsSince(drawStart));
-        // Lazily loaded sheets, sounds and particle buffers settle in the first third.
-        if (frame == frames / 3)
+        if (frame == warmFrame) {
             memoryWarm = residentKilobytes();
+            heapWarm = heapInUseKilobytes();
+        }
     }
     const long memoryEnd = residentKilobytes();
+    const long heapEnd = heapInUseKilobytes();
+    const int measuredFrames = std::max(1, frames - 1 - warmFrame);
     delete game;
     releaseLighting();
     fs::current_path(home, ec);
@@ -162,6 +180,10 @@ int main(int argc, char** argv)
     std::printf("draw per frame:   median %.3f ms, p99 %.3f ms\n", percentile(drawMs, 0.5), percentile(drawMs, 0.99));
     std::printf("memory (resident): start %ld kB, after load %ld kB, after warm-up %ld kB, end %ld kB\n",
                 memoryBefore, memoryLoaded, memoryWarm, memoryEnd);
-    std::printf("growth over the run after warm-up: %ld kB\n", memoryEnd - memoryWarm);
+    std::printf("growth after warm-up (frame %d to %d): resident %ld kB (%.3f kB per frame), "
+                "heap in use %ld kB (%.3f kB per frame; %ld kB at warm-up)\n",
+                warmFrame, frames - 1, memoryEnd - memoryWarm,
+                static_cast<double>(memoryEnd - memoryWarm) / measuredFrames, heapEnd - heapWarm,
+                static_cast<double>(heapEnd - heapWarm) / measuredFrames, heapWarm);
     return 0;
 }
