@@ -44,6 +44,7 @@
 #include "objects/Rock.h"
 #include "objects/StaticEnemy.h"
 #include "objects/TreeTriggerLV2.h"
+#include "screens/MenuMechanics.h"
 #include "screens/Settings.h"
 
 b2ContactEvents stepContactEvents = {};
@@ -85,16 +86,6 @@ const char* const kPanelLabels[BossPanel::kCellCount] = {
     "Recover",     "Toggle AI",      "Réapparaître",  "Tuer",         "Difficulté",
     "Chance Mêlée", "Chance Queue",  "Chance Lancer", "Chance Dash",
 };
-
-// Window pixels against a shape's global bounds: min <= p < max on both axes.
-bool boundsContain(const sf::FloatRect& bounds, float x, float y)
-{
-    const float left = std::min(bounds.left, bounds.left + bounds.width);
-    const float right = std::max(bounds.left, bounds.left + bounds.width);
-    const float top = std::min(bounds.top, bounds.top + bounds.height);
-    const float bottom = std::max(bounds.top, bounds.top + bounds.height);
-    return left <= x && x < right && top <= y && y < bottom;
-}
 
 const Json::Value& member(const Json::Value& value, const char* key)
 {
@@ -696,18 +687,7 @@ void Game::handlePauseInput()
 
 void Game::updatePauseSelection()
 {
-    for (int i = 0; i < static_cast<int>(pauseButtons.size()); ++i) {
-        Button& button = pauseButtons[static_cast<std::size_t>(i)];
-        button.selected = i == pauseSelection;
-        button.background.setTexture(button.selected ? button.hoveredImage : button.normalImage);
-        if (!button.selected)
-            continue;
-        const sf::FloatRect bounds = button.background.getGlobalBounds();
-        const sf::Vector2f label = button.label.getPosition();
-        const sf::Vector2f scale = button.background.getScale();
-        selectionCursor.place({label.x + bounds.width / 2.3f, label.y - scale.x * 10.f},
-                              {scale.x + 0.2f, scale.y + 0.2f}, bounds.width / 2.5f);
-    }
+    updateButtonHighlight(pauseButtons, pauseSelection, selectionCursor);
 }
 
 void Game::onPauseContinue()
@@ -846,10 +826,10 @@ void Game::mouseMoved(sf::Event::MouseMoveEvent event, sf::RenderWindow&)
 {
     const float x = static_cast<float>(event.x);
     const float y = static_cast<float>(event.y);
-    for (int i = 0; i < static_cast<int>(pauseButtons.size()); ++i) {
-        if (boundsContain(pauseButtons[static_cast<std::size_t>(i)].background.getGlobalBounds(), x, y))
-            pauseSelection = i;
-    }
+    // The later of two overlapping entries takes the hover.
+    const int hit = hitButtonIndex(pauseButtons, x, y, true);
+    if (hit >= 0)
+        pauseSelection = hit;
     if (!bossPanel.open)
         return;
     for (int i = 0; i < static_cast<int>(bossPanel.cells.size()); ++i) {
@@ -867,12 +847,8 @@ void Game::mouseButtonPressed(sf::Event::MouseButtonEvent event, sf::RenderWindo
     const sf::Vector2i pointer = sf::Mouse::getPosition(window);
     const float x = static_cast<float>(pointer.x);
     const float y = static_cast<float>(pointer.y);
-    if (paused) {
-        for (std::size_t i = 0; i < pauseButtons.size(); ++i) {
-            if (boundsContain(pauseButtons[i].background.getGlobalBounds(), x, y))
-                pauseButtons[i].click();
-        }
-    }
+    if (paused)
+        clickButtonsAt(pauseButtons, pointer);
     if (!bossPanel.open)
         return;
     for (int i = 0; i < static_cast<int>(bossPanel.cells.size()); ++i) {

@@ -3,15 +3,9 @@
 #include "app/AnimatedSprite.h"
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
+#include "objects/Boss_Owl.h"
 #include "objects/Launcher.h"
 #include "objects/Player.h"
-
-// The owl's side of a rock (carrying, the strike that stuns it) compiles in
-// once the owl boss exists; until then rocks fall, roll, hurt and fly alone.
-#if __has_include("objects/Boss_Owl.h")
-#include "objects/Boss_Owl.h"
-#define GAME_HAS_BOSS_OWL 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +42,6 @@ float verticalSpeed(const PhysicsBody* body) {
     return b2Body_GetLinearVelocity(body->bodyId).y;
 }
 
-#ifdef GAME_HAS_BOSS_OWL
 bool isBoss(const ShapeTag& tag) {
     return tag == ShapeTags::Enemy || tag == ShapeTags::Boss;
 }
@@ -66,7 +59,6 @@ void releaseCarriedRock(Boss_Owl* owl) {
     }
     owl->carriedRock = nullptr;
 }
-#endif
 }  // namespace
 
 std::vector<Rock*> Rock::instances;
@@ -107,11 +99,9 @@ Rock::~Rock() {
     auto it = std::find(instances.begin(), instances.end(), this);
     if (it != instances.end())
         instances.erase(it);
-#ifdef GAME_HAS_BOSS_OWL
     // The owl must not keep carrying a rock that is gone.
     if (Boss_Owl::current && Boss_Owl::current->carriedRock == this)
         Boss_Owl::current->carriedRock = nullptr;
-#endif
 }
 
 void Rock::update() {
@@ -132,7 +122,6 @@ void Rock::update() {
 
     switch (state) {
     case RockState::Carried:
-#ifdef GAME_HAS_BOSS_OWL
         if (carrier) {
             velocity = carrier->velocity;
             if (carrier->body && body && b2Body_IsValid(carrier->body->bodyId)) {
@@ -140,7 +129,6 @@ void Rock::update() {
                 b2Body_SetTransform(body->bodyId, {p.x, p.y - kCarryDrop}, b2MakeRot(0.0f));
             }
         }
-#endif
         break;
     case RockState::Falling:
     case RockState::Flying_To_Boss:
@@ -176,7 +164,6 @@ void Rock::onContactBegin(PhysicsBody* partner) {
         return;
 
     if (state == RockState::Flying_To_Boss) {
-#ifdef GAME_HAS_BOSS_OWL
         Boss_Owl* owl = Boss_Owl::current;
         if (!owl)
             return;
@@ -192,7 +179,6 @@ void Rock::onContactBegin(PhysicsBody* partner) {
         }
         if (isGround(*tag))
             destroyed = true;
-#endif
         // With no owl alive a thrown rock flies on, whatever it meets.
         return;
     }
@@ -224,10 +210,8 @@ void Rock::onSensorBegin(PhysicsBody* partner) {
         launcher->triggered = true;
         // A carried rock leaves the owl's claws: neither may keep the other.
         if (carrier) {
-#ifdef GAME_HAS_BOSS_OWL
             if (Boss_Owl::current && Boss_Owl::current->carriedRock == this)
                 Boss_Owl::current->carriedRock = nullptr;
-#endif
             carrier = nullptr;
         }
         state = RockState::Flying_To_Boss;
