@@ -125,6 +125,8 @@ TEST(MapPropsTest, TheMainLayerIsLeftOutWhileTheHeroineIsInsideATree) {
     ScratchDir dir;
     Map map;
     ASSERT_TRUE(loadLevel(dir, map, object("", "TreeTriggerLV2", 0, 0, 64, 64)));
+    // Drifting dust is random: none may cross the pixel under test.
+    map.ambientEffect.particles.clear();
     sf::RenderTexture target;
     ASSERT_TRUE(target.create(64, 32));
     auto centrePixel = [&] {

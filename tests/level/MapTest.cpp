@@ -71,6 +71,8 @@ std::string mapJson(const std::string& layers, const std::string& properties = R
 
 sf::Color pixelAfterDraw(Map& map, int x, int y, const std::vector<sf::FloatRect>& exclusions = {})
 {
+    // Drifting dust is random: none may cross the pixel under test.
+    map.ambientEffect.particles.clear();
     sf::RenderTexture target;
     target.create(4 * kTile, 2 * kTile);
     target.clear(sf::Color::Black);

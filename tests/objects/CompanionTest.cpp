@@ -318,6 +318,8 @@ TEST_F(CompanionFixture, LevelDrawingShowsTheTrailButNeverMakesACompanion)
     dot.size = 8.0f;
     c->particles.particles.push_back(dot);
     c->particles.update(sf::seconds(0.0f));
+    // Drifting dust is random: none may cross the pixel under test.
+    level.ambientEffect.particles.clear();
     target.clear(sf::Color::Black);
     level.drawLayers(target, {0.0f, 0.0f}, {});
     target.display();

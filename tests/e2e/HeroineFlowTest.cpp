@@ -66,7 +66,7 @@ int redPixels(const sf::Image& image)
 
 } // namespace
 
-TEST(HeroinePlay, SheMovesFightsAndShootsInTheFirstLevel)
+TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
 {
     if (!screenBuilder(ScreenId::Game))
         GTEST_SKIP() << "this build has no Game screen yet";
