@@ -25,15 +25,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // How the code reads an image.
-struct ImageSpec {
+struct ImageStrip {
     const char* path;      // under assets/
     int frames;            // horizontal strip of this many frames; 1 for a whole image
     bool standing;         // a character: every frame touches the bottom row
 };
 
-const std::vector<ImageSpec>& strips()
+const std::vector<ImageStrip>& strips()
 {
-    static const std::vector<ImageSpec> list = {
+    static const std::vector<ImageStrip> list = {
         // Menus and widgets.
         {"Logo.png", 1, false}, {"Menu_Background.png", 1, false}, {"Moonspire.png", 1, false},
         {"Pause_Frame.png", 1, false}, {"button_Background.png", 1, false}, {"button_Hovered.png", 1, false},
@@ -84,15 +84,15 @@ const std::vector<ImageSpec>& strips()
 }
 
 // Numbered frame folders read as <folder>/0.png, 1.png, ... up to the first gap.
-struct FolderSpec {
+struct FrameFolder {
     const char* folder;
     int minFrames;
     bool standing;
 };
 
-const std::vector<FolderSpec>& folders()
+const std::vector<FrameFolder>& folders()
 {
-    static const std::vector<FolderSpec> list = {
+    static const std::vector<FrameFolder> list = {
         {"Anim/Idle", 2, true},         {"Anim/Melee", 6, true},      {"Anim/Throw_Coins", 12, true},
         {"Anim/BackDash", 2, true},     {"Anim/FrontDash", 2, true},  {"Anim/Tail_Whip", 11, true},
         {"Anim/Death", 2, true},        {"Boss/Owl/Idle", 2, true},   {"Boss/Owl/Claw_Attack", 2, true},
@@ -164,22 +164,22 @@ bool runGenerator(const std::string& out)
 
 TEST(Images, EveryStripLoadsAndDividesIntoItsFrames)
 {
-    for (const ImageSpec& spec : strips()) {
-        SCOPED_TRACE(spec.path);
-        sf::Image img = load(spec.path);
+    for (const ImageStrip& entry : strips()) {
+        SCOPED_TRACE(entry.path);
+        sf::Image img = load(entry.path);
         sf::Vector2u s = img.getSize();
         ASSERT_GT(s.x, 0u);
         ASSERT_GT(s.y, 0u);
         // The code takes width / frames (whole pixels); nothing may be left over.
-        EXPECT_EQ(s.x % static_cast<unsigned>(spec.frames), 0u);
-        const unsigned fw = s.x / static_cast<unsigned>(spec.frames);
-        for (int f = 0; f < spec.frames; ++f) {
+        EXPECT_EQ(s.x % static_cast<unsigned>(entry.frames), 0u);
+        const unsigned fw = s.x / static_cast<unsigned>(entry.frames);
+        for (int f = 0; f < entry.frames; ++f) {
             const unsigned x0 = fw * static_cast<unsigned>(f);
             bool ink = false;
             for (unsigned y = 0; y < s.y && !ink; ++y)
                 ink = rowHasInk(img, x0, x0 + fw, y);
             EXPECT_TRUE(ink) << "frame " << f << " is empty";
-            if (spec.standing) {
+            if (entry.standing) {
                 EXPECT_TRUE(rowHasInk(img, x0, x0 + fw, s.y - 1)) << "frame " << f << " does not reach the bottom row";
             }
         }
@@ -191,32 +191,32 @@ TEST(Images, EveryImageBecomesATexture)
     // One context for the whole walk: without an active one, SFML makes (and
     // here leaks) a display connection per texture.
     sf::Context context;
-    for (const ImageSpec& spec : strips()) {
+    for (const ImageStrip& entry : strips()) {
         sf::Texture t;
-        EXPECT_TRUE(t.loadFromFile(sourcePath(std::string("assets/") + spec.path))) << spec.path;
+        EXPECT_TRUE(t.loadFromFile(sourcePath(std::string("assets/") + entry.path))) << entry.path;
     }
-    for (const FolderSpec& spec : folders()) {
+    for (const FrameFolder& entry : folders()) {
         sf::Texture t;
-        EXPECT_TRUE(t.loadFromFile(sourcePath(std::string("assets/") + spec.folder + "/0.png"))) << spec.folder;
+        EXPECT_TRUE(t.loadFromFile(sourcePath(std::string("assets/") + entry.folder + "/0.png"))) << entry.folder;
     }
 }
 
 TEST(Images, NumberedFramesAreContiguousOfOneSizeAndStanding)
 {
-    for (const FolderSpec& spec : folders()) {
-        SCOPED_TRACE(spec.folder);
-        const int n = countFrames(spec.folder);
-        EXPECT_GE(n, spec.minFrames);
+    for (const FrameFolder& entry : folders()) {
+        SCOPED_TRACE(entry.folder);
+        const int n = countFrames(entry.folder);
+        EXPECT_GE(n, entry.minFrames);
         // A frame past a gap would never load: the folder holds exactly 0 .. n-1.
         int files = 0;
-        for (const auto& e : fs::directory_iterator(sourcePath(std::string("assets/") + spec.folder)))
+        for (const auto& e : fs::directory_iterator(sourcePath(std::string("assets/") + entry.folder)))
             files += e.path().extension() == ".png";
         EXPECT_EQ(files, n);
-        const sf::Vector2u first = size(std::string(spec.folder) + "/0.png");
+        const sf::Vector2u first = size(std::string(entry.folder) + "/0.png");
         for (int i = 0; i < n; ++i) {
-            sf::Image img = load(std::string(spec.folder) + "/" + std::to_string(i) + ".png");
+            sf::Image img = load(std::string(entry.folder) + "/" + std::to_string(i) + ".png");
             EXPECT_EQ(img.getSize(), first) << "frame " << i;
-            if (spec.standing && img.getSize().y > 0) {
+            if (entry.standing && img.getSize().y > 0) {
                 EXPECT_TRUE(rowHasInk(img, 0, img.getSize().x, img.getSize().y - 1)) << "frame " << i;
             }
         }
@@ -256,9 +256,9 @@ TEST(Images, CharactersKeepOneFrameSizePerCharacter)
 {
     // The body is sized from the frame shown, so sheets of one character share it.
     const sf::Vector2u heroine = frameSize("Oriel/ORIEL_IDLE-Sheet.png", 7);
-    for (const ImageSpec& spec : strips()) {
-        if (std::string(spec.path).rfind("Oriel/", 0) == 0) {
-            EXPECT_EQ(frameSize(spec.path, spec.frames), heroine) << spec.path;
+    for (const ImageStrip& entry : strips()) {
+        if (std::string(entry.path).rfind("Oriel/", 0) == 0) {
+            EXPECT_EQ(frameSize(entry.path, entry.frames), heroine) << entry.path;
         }
     }
     // Enemies halve the body's width while an attack sheet shows: attack frames are twice as wide.
@@ -383,10 +383,10 @@ TEST(Images, CommittedImagesAreWhatTheGeneratorDraws)
         EXPECT_TRUE(std::equal(a, a + n, b)) << "assets/" << rel << " differs from the generator: run build/imagegen assets";
     }
     // Every listed image comes from the generator.
-    for (const ImageSpec& spec : strips())
-        EXPECT_TRUE(generated.count(spec.path)) << spec.path;
-    for (const FolderSpec& spec : folders())
-        EXPECT_TRUE(generated.count(std::string(spec.folder) + "/0.png")) << spec.folder;
+    for (const ImageStrip& entry : strips())
+        EXPECT_TRUE(generated.count(entry.path)) << entry.path;
+    for (const FrameFolder& entry : folders())
+        EXPECT_TRUE(generated.count(std::string(entry.folder) + "/0.png")) << entry.folder;
     // And no stale PNG is left behind outside the maps' own folder.
     for (const auto& e : fs::recursive_directory_iterator(sourcePath("assets"))) {
         const std::string rel = fs::relative(e.path(), sourcePath("assets")).generic_string();

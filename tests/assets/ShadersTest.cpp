@@ -19,22 +19,22 @@
 
 namespace {
 
-struct UniformSpec {
+struct UniformEntry {
     const char* type;
     const char* name;
 };
 
-struct ShaderSpec {
+struct ShaderEntry {
     const char* file;
-    std::vector<UniformSpec> uniforms;
+    std::vector<UniformEntry> uniforms;
 };
 
 // The uniforms each user sets: the frame loop sets u_time and u_color on every
 // material; sprite materials and shader surfaces set "texture"; the lighting
 // pass sets its own names.
-const std::vector<ShaderSpec>& shaderSpecs()
+const std::vector<ShaderEntry>& shaderEntries()
 {
-    static const std::vector<ShaderSpec> specs = {
+    static const std::vector<ShaderEntry> entries = {
         {"default.shader", {{"sampler2D", "texture"}, {"float", "u_time"}, {"vec4", "u_color"}}},
         {"hitFlash.shader", {{"sampler2D", "texture"}, {"float", "u_time"}, {"vec4", "u_color"}}},
         {"rainbow.shader", {{"sampler2D", "texture"}, {"float", "u_time"}, {"vec4", "u_color"}}},
@@ -43,7 +43,7 @@ const std::vector<ShaderSpec>& shaderSpecs()
         {"base_light.shader",
          {{"sampler2D", "u_sceneTex"}, {"sampler2D", "u_darknessTex"}, {"float", "u_time"}, {"vec4", "u_color"}}},
     };
-    return specs;
+    return entries;
 }
 
 std::string readFile(const std::string& path)
@@ -109,36 +109,36 @@ void expectColourNear(sf::Color actual, sf::Color expected, int tolerance = 3)
 }
 
 // Names the case by its file in test listings.
-void PrintTo(const ShaderSpec& spec, std::ostream* os)
+void PrintTo(const ShaderEntry& entry, std::ostream* os)
 {
-    *os << spec.file;
+    *os << entry.file;
 }
 
-class EveryShader : public ::testing::TestWithParam<ShaderSpec> {};
+class EveryShader : public ::testing::TestWithParam<ShaderEntry> {};
 
 TEST_P(EveryShader, CompilesAndKeepsEveryUniformTheCodeSets)
 {
-    const ShaderSpec& spec = GetParam();
-    const std::string source = readFile(shaderPath(spec.file));
-    ASSERT_FALSE(source.empty()) << spec.file << " is missing";
+    const ShaderEntry& entry = GetParam();
+    const std::string source = readFile(shaderPath(entry.file));
+    ASSERT_FALSE(source.empty()) << entry.file << " is missing";
     // GLSL 1.30+ would make the uniform name "texture" hide texture().
-    EXPECT_EQ(source.rfind("#version 120", 0), 0u) << spec.file;
-    for (const UniformSpec& u : spec.uniforms) {
+    EXPECT_EQ(source.rfind("#version 120", 0), 0u) << entry.file;
+    for (const UniformEntry& u : entry.uniforms) {
         const std::string declaration = std::string("uniform ") + u.type + " " + u.name + ";";
-        EXPECT_NE(source.find(declaration), std::string::npos) << spec.file << ": " << declaration;
+        EXPECT_NE(source.find(declaration), std::string::npos) << entry.file << ": " << declaration;
     }
 
     sf::Shader shader;
     {
         ErrCapture err;
-        loadShader(shader, spec.file);
-        EXPECT_EQ(err.text(), "") << spec.file;
+        loadShader(shader, entry.file);
+        EXPECT_EQ(err.text(), "") << entry.file;
     }
 
     // A uniform the compiler dropped makes SFML report it as not found.
     sf::Texture texture = solidTexture(2, 2, sf::Color::White);
     ErrCapture err;
-    for (const UniformSpec& u : spec.uniforms) {
+    for (const UniformEntry& u : entry.uniforms) {
         const std::string type = u.type;
         if (type == "sampler2D")
             shader.setUniform(u.name, texture);
@@ -149,11 +149,11 @@ TEST_P(EveryShader, CompilesAndKeepsEveryUniformTheCodeSets)
         else if (type == "vec4")
             shader.setUniform(u.name, sf::Glsl::Vec4(1.f, 1.f, 1.f, 1.f));
     }
-    EXPECT_EQ(err.text(), "") << spec.file;
+    EXPECT_EQ(err.text(), "") << entry.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, EveryShader, ::testing::ValuesIn(shaderSpecs()),
-                         [](const ::testing::TestParamInfo<ShaderSpec>& info) {
+INSTANTIATE_TEST_SUITE_P(Assets, EveryShader, ::testing::ValuesIn(shaderEntries()),
+                         [](const ::testing::TestParamInfo<ShaderEntry>& info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));
                          });
@@ -172,8 +172,8 @@ TEST(ShaderFolder, HoldsOnlyShadersThatCompile)
         sf::Shader shader;
         loadShader(shader, name);
     }
-    for (const ShaderSpec& spec : shaderSpecs())
-        EXPECT_NE(std::find(found.begin(), found.end(), spec.file), found.end()) << spec.file;
+    for (const ShaderEntry& entry : shaderEntries())
+        EXPECT_NE(std::find(found.begin(), found.end(), entry.file), found.end()) << entry.file;
 }
 
 TEST(ShaderFolder, TheGameLoadsEveryShaderAndMakesItsMaterial)
@@ -185,8 +185,8 @@ TEST(ShaderFolder, TheGameLoadsEveryShaderAndMakesItsMaterial)
     MaterialManager::loadAll();
     EXPECT_TRUE(allShadersLoaded);
     EXPECT_EQ(err.text(), "");
-    for (const ShaderSpec& spec : shaderSpecs()) {
-        const std::string file = spec.file;
+    for (const ShaderEntry& entry : shaderEntries()) {
+        const std::string file = entry.file;
         const std::string material = file.substr(0, file.rfind('.'));
         EXPECT_TRUE(ShaderManager::has(file)) << file;
         EXPECT_TRUE(MaterialManager::materials().count(material)) << material;

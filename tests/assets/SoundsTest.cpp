@@ -32,15 +32,15 @@ namespace {
 
 enum class Kind { Effect, Music };
 
-struct AudioSpec {
+struct AudioEntry {
     const char* file;
     Kind kind;
 };
 
 // The files of "assets/audios" and what their callers need them to be.
-const std::vector<AudioSpec>& inventory()
+const std::vector<AudioEntry>& inventory()
 {
-    static const std::vector<AudioSpec> list = {
+    static const std::vector<AudioEntry> list = {
         // Music: played by name without extension, more than 10 s.
         {"MainMenu.ogg", Kind::Music},
         {"LV1.ogg", Kind::Music},
@@ -192,9 +192,9 @@ std::string readBytes(const std::string& path)
     return s.str();
 }
 
-void PrintTo(const AudioSpec& spec, std::ostream* os)
+void PrintTo(const AudioEntry& entry, std::ostream* os)
 {
-    *os << spec.file;
+    *os << entry.file;
 }
 
 std::string caseName(const std::string& file)
@@ -205,50 +205,50 @@ std::string caseName(const std::string& file)
     return name;
 }
 
-class EveryAudioFile : public ::testing::TestWithParam<AudioSpec> {};
+class EveryAudioFile : public ::testing::TestWithParam<AudioEntry> {};
 
 TEST_P(EveryAudioFile, LoadsAsWhatItsCallersNeed)
 {
-    const AudioSpec& spec = GetParam();
-    const std::string path = audioPath(spec.file);
+    const AudioEntry& entry = GetParam();
+    const std::string path = audioPath(entry.file);
     ASSERT_TRUE(fs::is_regular_file(path)) << path;
 
-    if (spec.kind == Kind::Music) {
+    if (entry.kind == Kind::Music) {
         // Streamed and long: the sound manager's test for music.
         sf::Music music;
-        ASSERT_TRUE(music.openFromFile(path)) << spec.file;
-        EXPECT_GT(music.getDuration().asSeconds(), 10.5f) << spec.file;
-        EXPECT_LE(music.getDuration().asSeconds(), 60.0f) << spec.file;
+        ASSERT_TRUE(music.openFromFile(path)) << entry.file;
+        EXPECT_GT(music.getDuration().asSeconds(), 10.5f) << entry.file;
+        EXPECT_LE(music.getDuration().asSeconds(), 60.0f) << entry.file;
         const Decoded d = decodeWithSfml(path);
         ASSERT_TRUE(d.ok);
-        EXPECT_GT(peakOf(d.samples), 8000) << spec.file << " is (nearly) silent";
+        EXPECT_GT(peakOf(d.samples), 8000) << entry.file << " is (nearly) silent";
         return;
     }
 
-    const Decoded d = isMp3(spec.file) ? decodeMp3(path) : decodeWithSfml(path);
-    ASSERT_TRUE(d.ok) << spec.file << " does not decode";
-    EXPECT_GT(d.seconds(), 0.01) << spec.file;
-    EXPECT_LE(d.seconds(), 10.0) << spec.file;
-    EXPECT_GT(peakOf(d.samples), 6000) << spec.file << " is (nearly) silent";
-    if (!isMp3(spec.file)) {
+    const Decoded d = isMp3(entry.file) ? decodeMp3(path) : decodeWithSfml(path);
+    ASSERT_TRUE(d.ok) << entry.file << " does not decode";
+    EXPECT_GT(d.seconds(), 0.01) << entry.file;
+    EXPECT_LE(d.seconds(), 10.0) << entry.file;
+    EXPECT_GT(peakOf(d.samples), 6000) << entry.file << " is (nearly) silent";
+    if (!isMp3(entry.file)) {
         // Whatever opens as a stream must not count as music.
         sf::Music stream;
         if (stream.openFromFile(path)) {
-            EXPECT_LE(stream.getDuration().asSeconds(), 10.0f) << spec.file;
+            EXPECT_LE(stream.getDuration().asSeconds(), 10.0f) << entry.file;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, EveryAudioFile, ::testing::ValuesIn(inventory()),
-                         [](const ::testing::TestParamInfo<AudioSpec>& info) { return caseName(info.param.file); });
+                         [](const ::testing::TestParamInfo<AudioEntry>& info) { return caseName(info.param.file); });
 
 TEST(AudioFolder, HoldsOnlyTheListedAudioFilesWithUniqueNames)
 {
     // Every file here is loaded at start-up and one that fails is reported,
     // and of two files with one base name only the first is used.
     std::set<std::string> listed;
-    for (const AudioSpec& spec : inventory())
-        listed.insert(spec.file);
+    for (const AudioEntry& entry : inventory())
+        listed.insert(entry.file);
     std::set<std::string> stems;
     for (const fs::directory_entry& entry : fs::directory_iterator(sourcePath("assets/audios"))) {
         const std::string name = entry.path().filename().string();
@@ -286,14 +286,14 @@ TEST(AudioFolder, TheSoundManagerLoadsEveryFileIntoTheRightTable)
         << out.text();
     EXPECT_EQ(err.text(), "");
     EXPECT_EQ(sfmlErr.text(), "");
-    for (const AudioSpec& spec : inventory()) {
-        const std::string name = fs::path(spec.file).stem().string();
-        if (spec.kind == Kind::Music) {
+    for (const AudioEntry& entry : inventory()) {
+        const std::string name = fs::path(entry.file).stem().string();
+        if (entry.kind == Kind::Music) {
             EXPECT_TRUE(SoundManager::musics().count(name)) << name;
         } else {
             EXPECT_TRUE(SoundManager::sounds().count(name)) << name;
             // Calls with the extension classify the exact file as not long.
-            EXPECT_FALSE(SoundManager::isLongTrack("assets/audios/" + std::string(spec.file))) << spec.file;
+            EXPECT_FALSE(SoundManager::isLongTrack("assets/audios/" + std::string(entry.file))) << entry.file;
         }
     }
     SoundManager::unloadAll();
