@@ -28,6 +28,21 @@ void writeSave(const ScratchDir& dir, double x, double y, const char* map = "ass
 
 } // namespace
 
+// Holds the walk-right key until the save file satisfies `done` (checked
+// every 0.2 s, `tries` times at most); the last save read is in `saved`.
+template <typename Done>
+bool walkRightUntil(GameProcess& game, Json::Value& saved, int tries, Done done)
+{
+    bool reached = false;
+    game.keyDown("d");
+    for (int i = 0; i < tries && !reached; ++i) {
+        pause(0.2);
+        reached = loadJsonFile("saveFile.json", saved) == JsonLoad::Ok && done(saved);
+    }
+    game.keyUp("d");
+    return reached;
+}
+
 // Pause, then "Quit to menu", the third entry.
 void quitToMenu(GameProcess& game)
 {
@@ -71,15 +86,9 @@ TEST(PlayFlow, ACheckpointSavesAndContinueComesBackToIt)
 
     // Walk right until the checkpoint has saved.
     Json::Value saved;
-    bool used = false;
-    game.keyDown("d");
-    for (int i = 0; i < 100 && !used; ++i) {
-        pause(0.2);
-        used = loadJsonFile("saveFile.json", saved) == JsonLoad::Ok
-               && saved["entities"]["checkpoints"][0]["used"].asBool();
-    }
-    game.keyUp("d");
-    ASSERT_TRUE(used) << "touching the checkpoint saves";
+    ASSERT_TRUE(walkRightUntil(game, saved, 100, [](const Json::Value& s) {
+        return s["entities"]["checkpoints"][0]["used"].asBool();
+    })) << "touching the checkpoint saves";
     EXPECT_NEAR(saved["entities"]["player"]["pos"]["x"].asDouble(), 52.5, 1.5);
 
     quitToMenu(game);
@@ -130,15 +139,9 @@ TEST(PlayFlow, TheExitLeadsToTheSecondLevelAndItsEndToTheEndScreen)
 
     // Walk into the exit: the level changes behind the fade and saves there.
     Json::Value saved;
-    bool swapped = false;
-    game.keyDown("d");
-    for (int i = 0; i < 150 && !swapped; ++i) {
-        pause(0.2);
-        swapped = loadJsonFile("saveFile.json", saved) == JsonLoad::Ok
-                  && saved["map"]["name"].asString() == "assets/map/airLVL.json";
-    }
-    game.keyUp("d");
-    ASSERT_TRUE(swapped) << game.output();
+    ASSERT_TRUE(walkRightUntil(game, saved, 150, [](const Json::Value& s) {
+        return s["map"]["name"].asString() == "assets/map/airLVL.json";
+    })) << game.output();
     EXPECT_EQ(countOf(game.output(), "Game load time: "), 1u) << "the level changes without a new screen";
     EXPECT_TRUE(game.running());
 
