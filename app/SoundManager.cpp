@@ -15,6 +15,8 @@ bool audioDeviceOk = false;
 
 namespace {
 
+std::vector<std::string>* callLog = nullptr;
+
 const std::string kFolder = "assets/audios";
 
 // Longer than this (strictly) streams from disk.
@@ -197,8 +199,15 @@ void unloadAll()
     sounds().clear();
 }
 
+void setCallLog(std::vector<std::string>* log)
+{
+    callLog = log;
+}
+
 void play(const std::string& name, const std::string& extension, bool oneShot)
 {
+    if (callLog)
+        callLog->push_back("play " + name);
     const Found found = lookUp(name, extension, true);
     if (found.sound) {
         found.sound->setLoop(!oneShot);
@@ -211,6 +220,8 @@ void play(const std::string& name, const std::string& extension, bool oneShot)
 
 void stop(const std::string& name, const std::string& extension)
 {
+    if (callLog)
+        callLog->push_back("stop " + name);
     const Found found = lookUp(name, extension, true);
     if (found.sound)
         found.sound->stop();

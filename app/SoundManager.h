@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/Sound.hpp>
@@ -41,6 +42,12 @@ void play(const std::string& name, const std::string& extension = "", bool oneSh
 void stop(const std::string& name, const std::string& extension = "");
 void setVolume(const std::string& name, float volume, const std::string& extension = "");
 bool isPlaying(const std::string& name, const std::string& extension = "");
+
+// Every call to play and stop, in order, as "play NAME" / "stop NAME" (the
+// name as the caller gave it, without the extension), while a log is set.
+// Tests read it to see which sounds an event asked for; nullptr (the
+// default) records nothing.
+void setCallLog(std::vector<std::string>* log);
 
 // The file opens as a music stream and lasts more than 10 s.
 bool isLongTrack(const std::string& path);
