@@ -108,14 +108,17 @@ void AmbientEffect::update(float dt, sf::Vector2f viewSize, sf::Vector2f camera)
 void AmbientEffect::draw(sf::RenderTarget& target, sf::Vector2f camera)
 {
     const float W = static_cast<float>(target.getSize().x), H = static_cast<float>(target.getSize().y);
-    // Motes inside a foreground tree's area are hidden wherever the heroine is.
+    // Motes that would show over a foreground tree's area are hidden wherever
+    // the heroine is. A mote is drawn half a target away from its own position,
+    // so the place tested is the world point it shows at, not where it is.
     const std::vector<AnimatedSprite::TreeArea> trees =
         AnimatedSprite::treeAreas ? AnimatedSprite::treeAreas() : std::vector<AnimatedSprite::TreeArea>();
     for (int layer = layerCount - 1; layer >= 0; --layer) {
         for (const AmbientParticle& p : particles) {
             if (p.layer != layer)
                 continue;
-            const float mx = p.position.x / kPixelsPerMeter, my = -p.position.y / kPixelsPerMeter;
+            const float mx = (p.position.x + W / 2.0f) / kPixelsPerMeter;
+            const float my = -(p.position.y + H / 2.0f) / kPixelsPerMeter;
             bool hidden = false;
             for (const AnimatedSprite::TreeArea& a : trees) {
                 if (std::fabs(mx - a.centre.x) < a.size.x / 2.0f && std::fabs(my - a.centre.y) < a.size.y / 2.0f) {

@@ -914,8 +914,11 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
 
     const float sw = static_cast<float>(target.getSize().x);
     const float sh = static_cast<float>(target.getSize().y);
-    const float ox = camera.x * kPixelsPerMeter;
-    const float oy = -camera.y * kPixelsPerMeter;
+    // Tiles go to whole pixels: at a fractional corner a pixel centre can fall
+    // on a tile's edge, and its texture coordinate then reads the next tile of
+    // the tileset, a seam across the view.
+    const float ox = std::round(camera.x * kPixelsPerMeter);
+    const float oy = std::round(-camera.y * kPixelsPerMeter);
 
     const int i0 = std::max(0, static_cast<int>((ox - sw) / tw));
     const int i1 = std::min(static_cast<int>((ox + sw) / tw), W - 1);

@@ -20,9 +20,10 @@ std::vector<int> countsPerLayer(const AmbientEffect& effect)
     return counts;
 }
 
-std::vector<AnimatedSprite::TreeArea> oneTree()
+// A tree's area centred on (5, -5) m, that is (320, 320) px, 4 m wide and high.
+std::vector<AnimatedSprite::TreeArea> treeAtFive()
 {
-    return {{{10.0f, -10.0f}, {4.0f, 4.0f}, false}};
+    return {{{5.0f, -5.0f}, {4.0f, 4.0f}, false}};
 }
 
 } // namespace
@@ -103,7 +104,11 @@ TEST(AmbientEffect, LeavingTheBandWrapsOrRespawns)
     EXPECT_LT(std::abs(renewed.position.x - 1200.0f), 1260.0f + 1.0f);
 }
 
-TEST(AmbientEffect, MotesInATreeAreaAreNotDrawn)
+// A mote shows half the target away from its own position (the camera
+// corner plus half the target's size): it is hidden where it shows over the
+// tree, and drawn where it shows elsewhere, even when its own position lies in
+// the tree's area.
+TEST(AmbientEffect, MotesShowingOverATreeAreaAreNotDrawn)
 {
     ScratchDir dir;
     MapTransition::instance().path = "assets/map/map4.json";
@@ -112,20 +117,30 @@ TEST(AmbientEffect, MotesInATreeAreaAreNotDrawn)
     AmbientParticle mote = effect.particles.front();
     mote.sprite.setRotation(0.0f);
     mote.sprite.setScale(4.0f, 4.0f);
-    mote.position = {640.0f, 640.0f}; // (10, -10) m, inside the tree's area
-    effect.particles = {mote};
 
-    sf::RenderTexture target;
-    target.create(200, 100);
-    // A camera at the mote's own place draws it at the target's centre.
-    auto centrePixel = [&]() {
-        target.clear(sf::Color::Black);
-        effect.draw(target, {10.0f, -10.0f});
-        target.display();
-        return target.getTexture().copyToImage().getPixel(100, 50);
+    struct Case {
+        const char* what;
+        sf::Vector2f position; // the mote's own position, px
+        sf::Vector2u shownAt;  // target pixel it shows at, camera (0, 0)
+        bool hidden;
     };
-    AnimatedSprite::treeAreas = nullptr;
-    EXPECT_NE(centrePixel(), sf::Color::Black);
-    AnimatedSprite::treeAreas = oneTree;
-    EXPECT_EQ(centrePixel(), sf::Color::Black);
+    const Case cases[] = {
+        {"shows over the tree", {320.0f - 960.0f, 320.0f - 540.0f}, {320, 320}, true},
+        {"lies in the tree, shows elsewhere", {320.0f, 320.0f}, {320 + 960, 320 + 540}, false},
+    };
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1920, 1080));
+    for (const Case& c : cases) {
+        mote.position = c.position;
+        effect.particles = {mote};
+        for (bool withTree : {false, true}) {
+            AnimatedSprite::treeAreas = withTree ? treeAtFive : nullptr;
+            target.clear(sf::Color::Black);
+            effect.draw(target, {0.0f, 0.0f});
+            target.display();
+            const sf::Color shown = target.getTexture().copyToImage().getPixel(c.shownAt.x, c.shownAt.y);
+            const bool blank = shown == sf::Color::Black;
+            EXPECT_EQ(blank, withTree && c.hidden) << c.what << (withTree ? ", with the tree" : ", no tree");
+        }
+    }
 }

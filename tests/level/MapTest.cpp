@@ -450,6 +450,39 @@ TEST(MapTest, ATileOverlappingAnExclusionByOnePixelIsLeftOutAndOneTouchingItIsDr
     EXPECT_EQ(pixelAfterDraw(level.map, 24, 24, exclusions), sf::Color::Red);
 }
 
+// Whatever fraction of a pixel the camera stands at, a layer of one flat tile
+// covers the view without gaps between tiles and without a pixel of the
+// tileset's neighbouring tiles (red and blue beside the green one).
+TEST(MapTest, TilesMeetWithoutSeamsAtFractionalCameraOffsets)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson(tileLayer("main", "2,2,2,2,2,2,2,2"))));
+    level.map.ambientEffect.particles.clear();
+    const sf::Vector2f offsets[] = {{0.3f, 0.0f}, {0.5f, 0.0f}, {0.7f, 0.0f}, {0.0f, 0.25f},
+                                    {0.0f, 0.5f}, {0.5f, 0.5f}, {0.7f, 0.25f}};
+    // The view, 3 x 1.5 tiles, stays inside the 4 x 2 map and spans the
+    // column edges at 16, 32 and 48 px and the row edge at 16 px.
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(3 * kTile, 3 * kTile / 2));
+    for (const sf::Vector2f& px : offsets) {
+        target.clear(sf::Color::Black);
+        // The camera is in metres, y up: its corner in pixels is (x * 64, -y * 64).
+        level.map.drawLayers(target, {px.x / 64.0f, -px.y / 64.0f}, {});
+        target.display();
+        const sf::Image shot = target.getTexture().copyToImage();
+        int wrong = 0;
+        for (unsigned y = 0; y < shot.getSize().y; ++y)
+            for (unsigned x = 0; x < shot.getSize().x; ++x)
+                if (shot.getPixel(x, y) != sf::Color::Green) {
+                    if (wrong++ == 0)
+                        ADD_FAILURE() << "camera at (" << px.x << ", " << px.y << ") px: pixel (" << x << ", " << y
+                                      << ") is not the tile's green";
+                }
+        EXPECT_EQ(wrong, 0) << "camera at (" << px.x << ", " << px.y << ") px";
+    }
+}
+
 TEST(MapTest, DegenerateSizesDrawNothingInsteadOfDividingByZero)
 {
     makeWorld();
