@@ -35,34 +35,41 @@ std::uint32_t rnd(std::uint32_t& s)
 
 // ---------------------------------------------------------------- background
 
-enum BgMat { Sky, Star, Moon, MoonDark, Cloud, FarHill, MidHill, NearHill, Tower, TowerLit, Window, Tree, Fog, BgCount };
+enum BgMat { Sky, Star, Moon, MoonDark, Cloud, Mist, FarHill, MidHill, NearHill, Tower, TowerLit, Window, Tree, BgCount };
 
+// Every menu screen shares this picture. The settings screens print black
+// names and values on it, the end screen white lines, so it is a pale dawn
+// sky behind the black text, and a flat bank of mist across the middle where
+// the end screen's lines run: its grey reads at more than 4.5:1 against black
+// and against white alike. The dark spire stands at the far left, where only
+// buttons are drawn.
 sf::Image background()
 {
     const int w = 480, h = 270;
     std::vector<Tone> p(BgCount);
-    p[Sky] = gradientTone(sf::Color(34, 38, 92), sf::Color(190, 124, 150), 0.f, 200.f, 10);
+    p[Sky] = gradientTone(sf::Color(128, 146, 204), sf::Color(238, 206, 200), 0.f, 200.f, 10);
     p[Sky].flat = true;
-    p[Star] = flatTone(sf::Color(250, 246, 220));
-    p[Moon] = flatTone(sf::Color(246, 236, 204));
-    p[MoonDark] = flatTone(sf::Color(220, 206, 176));
-    p[Cloud] = flatTone(sf::Color(150, 110, 160));
-    p[FarHill] = gradientTone(sf::Color(104, 86, 146), sf::Color(130, 100, 150), 130.f, 210.f, 4);
+    p[Star] = flatTone(sf::Color(255, 252, 236));
+    p[Moon] = flatTone(sf::Color(250, 242, 214));
+    p[MoonDark] = flatTone(sf::Color(226, 214, 186));
+    p[Cloud] = flatTone(sf::Color(236, 226, 240));
+    p[Mist] = flatTone(sf::Color(120, 114, 140));
+    p[FarHill] = gradientTone(sf::Color(196, 186, 220), sf::Color(176, 166, 206), 130.f, 210.f, 4);
     p[MidHill] = gradientTone(sf::Color(70, 58, 112), sf::Color(86, 70, 124), 160.f, 240.f, 4);
     p[NearHill] = gradientTone(sf::Color(40, 36, 74), sf::Color(30, 26, 56), 200.f, 270.f, 4);
     p[Tower] = flatTone(sf::Color(48, 40, 84));
     p[TowerLit] = flatTone(sf::Color(74, 62, 116));
     p[Window] = flatTone(sf::Color(255, 214, 120));
     p[Tree] = flatTone(sf::Color(24, 22, 48));
-    p[Fog] = flatTone(sf::Color(160, 120, 160));
     Cel c(w, h);
     c.material(Sky);
     c.part();
     c.rect(0.f, 0.f, w, h);
+    // The last stars fading high up, above every line of text.
     std::uint32_t seed = 12345u;
     c.material(Star);
-    for (int i = 0; i < 140; ++i) {
-        int x = rnd(seed) % w, y = rnd(seed) % 150;
+    for (int i = 0; i < 60; ++i) {
+        int x = rnd(seed) % w, y = rnd(seed) % 44;
         c.pixel(x, y);
         if (rnd(seed) % 9 == 0) {
             c.pixel(x - 1, y);
@@ -71,7 +78,7 @@ sf::Image background()
             c.pixel(x, y + 1);
         }
     }
-    // Moon with a few craters, ringed by a soft halo.
+    // The setting moon with a few craters, ringed by a soft halo.
     c.part();
     c.material(Cloud);
     c.disc(120.f, 62.f, 34.f);
@@ -103,22 +110,42 @@ sf::Image background()
         c.polygon(pts);
     };
     ridge(FarHill, 170.f, 22.f, 0.021f, 0.057f, 0.5f);
-    // The spire on its crag, right of centre.
+    // The mist bank, over the clouds and the far hills: a flat core where the
+    // lines run, puffs with a moonlit rim around it.
+    c.part();
+    c.material(Cloud);
+    for (int i = 0; i < 11; ++i)
+        c.disc(172.f + i * 21.f, 82.f, 12.f + (i % 3) * 2.f);
+    c.disc(162.f, 104.f, 16.f);
+    c.disc(394.f, 104.f, 16.f);
+    c.part();
+    c.material(Mist);
+    for (int i = 0; i < 11; ++i)
+        c.disc(172.f + i * 21.f, 84.f, 11.f + (i % 3) * 2.f);
+    c.disc(162.f, 106.f, 15.f);
+    c.disc(394.f, 106.f, 15.f);
+    c.disc(160.f, 132.f, 18.f);
+    c.disc(396.f, 132.f, 18.f);
+    for (int i = 0; i < 9; ++i)
+        c.disc(180.f + i * 26.f, 148.f, 8.f + (i % 2) * 3.f);
+    c.rect(160.f, 80.f, 236.f, 70.f);
+    // The spire on its crag, at the far left.
+    const float sx = -310.f;
     c.part();
     c.material(Tower);
-    c.polygon({{330.f, 200.f}, {345.f, 150.f}, {360.f, 140.f}, {378.f, 150.f}, {392.f, 200.f}});
-    c.rect(350.f, 70.f, 18.f, 80.f);
-    c.polygon({{346.f, 72.f}, {359.f, 30.f}, {372.f, 72.f}});
-    c.rect(344.f, 100.f, 30.f, 5.f);
+    c.polygon({{sx + 330.f, 200.f}, {sx + 345.f, 150.f}, {sx + 360.f, 140.f}, {sx + 378.f, 150.f}, {sx + 392.f, 200.f}});
+    c.rect(sx + 350.f, 70.f, 18.f, 80.f);
+    c.polygon({{sx + 346.f, 72.f}, {sx + 359.f, 30.f}, {sx + 372.f, 72.f}});
+    c.rect(sx + 344.f, 100.f, 30.f, 5.f);
     c.material(TowerLit);
-    c.rect(350.f, 70.f, 5.f, 80.f);
+    c.rect(sx + 350.f, 70.f, 5.f, 80.f);
     c.material(Window);
-    c.rect(357.f, 84.f, 3.f, 5.f);
-    c.rect(357.f, 114.f, 3.f, 5.f);
-    c.rect(362.f, 128.f, 2.f, 4.f);
-    c.rect(358.f, 58.f, 2.f, 4.f);
+    c.rect(sx + 357.f, 84.f, 3.f, 5.f);
+    c.rect(sx + 357.f, 114.f, 3.f, 5.f);
+    c.rect(sx + 362.f, 128.f, 2.f, 4.f);
+    c.rect(sx + 358.f, 58.f, 2.f, 4.f);
     c.material(Moon);
-    c.disc(359.f, 28.f, 2.f);
+    c.disc(sx + 359.f, 28.f, 2.f);
     ridge(MidHill, 206.f, 14.f, 0.033f, 0.011f, 2.f);
     ridge(NearHill, 244.f, 10.f, 0.05f, 0.018f, 4.f);
     // Pines along the foreground ridge.
@@ -242,9 +269,12 @@ void roundRect(Cel& c, float x, float y, float w, float h, float r)
     c.disc(x + w - r, y + h - r, r);
 }
 
+// The pause frame also holds the new-game question and its Yes and No, set a
+// quarter of the frame's width either side of its centre: the frame is wide
+// enough for two buttons side by side with a gap.
 sf::Image pauseFrame()
 {
-    const int w = 275, h = 175;
+    const int w = 320, h = 175;
     Cel c(w, h);
     c.part();
     c.material(Wood);
@@ -268,9 +298,11 @@ sf::Image pauseFrame()
     return c.render(uiPalette(h), 4, look);
 }
 
+// Wide enough for the longest label ("Return to menu" at 44 px, about 384 px
+// of text) at the usual 0.8 scale, with a tenth of the width clear each side.
 sf::Image button(bool hot)
 {
-    const int w = 110, h = 27;
+    const int w = 156, h = 27;
     Cel c(w, h);
     c.part();
     c.material(hot ? RimHot : Rim);
@@ -295,7 +327,8 @@ sf::Image button(bool hot)
 sf::Image selection()
 {
     // Markers at the outer edges, pointing inward; the middle stays clear.
-    const int w = 153, h = 27;
+    // The cursor keeps its width about 1.39 times the button's.
+    const int w = 217, h = 27;
     Cel c(w, h);
     auto marker = [&](float x, float dir) {
         c.part();
