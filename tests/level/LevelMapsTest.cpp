@@ -1,5 +1,6 @@
 // The two shipped levels: they open in the Tiled editor unchanged, the
 // generator reproduces them byte for byte, and each holds what its level needs.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -274,4 +275,44 @@ TEST(LevelMapsTest, TheSecondLevelHoldsTheOwlsGladeAndTheEnd)
     for (const char* kind : {"polygon", "TreeTriggerLV2", "movingPlateform", "bumper", "LifeDropper", "Enemy",
                              "EnemyStatic", "Checkpoint", "props", "CompagnionPoint"})
         EXPECT_FALSE(objectsOfType(*map, kind).empty()) << kind;
+}
+
+// The view is cleared to black behind the tiles: every pixel of every cell
+// must be painted opaque by one of the layers drawn there, or it shows a black
+// hole (a cloud in a black box, a ledge cut out of the cave wall).
+TEST(LevelMapsTest, NoCellLetsTheBlackBehindTheTilesShowThrough)
+{
+    for (const char* name : kLevels) {
+        std::unique_ptr<TiledMap> map = readLevel(name);
+        ASSERT_TRUE(map) << name;
+        std::vector<sf::Image> images(map->tilesets.size());
+        for (std::size_t t = 0; t < images.size(); ++t)
+            ASSERT_TRUE(images[t].loadFromFile(sourcePath("assets/map/" + map->tilesets[t].image)));
+        const int tw = map->tileWidth, th = map->tileHeight;
+        int holes = 0;
+        for (int cy = 0; cy < map->height; ++cy)
+            for (int cx = 0; cx < map->width; ++cx) {
+                std::vector<bool> painted(static_cast<std::size_t>(tw * th), false);
+                for (const TiledLayer& layer : map->layers) {
+                    if (layer.type != "tilelayer" || !layer.visible)
+                        continue;
+                    const std::uint32_t id = layer.data[static_cast<std::size_t>(cy * map->width + cx)];
+                    if (id == 0)
+                        continue;
+                    std::size_t t = 0;
+                    while (t + 1 < map->tilesets.size() && id >= static_cast<std::uint32_t>(map->tilesets[t + 1].firstGid))
+                        ++t;
+                    const int local = static_cast<int>(id) - map->tilesets[t].firstGid;
+                    const int columns = map->tilesets[t].imageWidth / tw;
+                    const int u = tw * (local % columns), v = th * (local / columns);
+                    for (int y = 0; y < th; ++y)
+                        for (int x = 0; x < tw; ++x)
+                            if (images[t].getPixel(static_cast<unsigned>(u + x), static_cast<unsigned>(v + y)).a == 255)
+                                painted[static_cast<std::size_t>(y * tw + x)] = true;
+                }
+                if (std::find(painted.begin(), painted.end(), false) != painted.end() && holes++ < 10)
+                    ADD_FAILURE() << name << ": the cell (" << cx << ", " << cy << ") shows black through its tiles";
+            }
+        EXPECT_EQ(holes, 0) << name;
+    }
 }

@@ -62,6 +62,29 @@ std::string num(double v)
 bool isSolidChar(char c) { return c == '#' || c == 'S' || c == 'B' || c == '=' || c == 'C' || c == '/' || c == '\\'; }
 bool isBlockChar(char c) { return c == '#' || c == 'S' || c == 'B' || c == '=' || c == 'C'; }
 
+// Which terrain tiles cover their whole cell: behind the others (grass
+// tufts, cloud puffs, worn edges) the background must show, not the black
+// the view is cleared to.
+bool terrainIsOpaque(int local)
+{
+    static const std::vector<bool> opaque = [] {
+        const sf::Image image = tileart::paintTerrain();
+        std::vector<bool> flags(static_cast<std::size_t>(tileart::kColumns * tileart::kRows), true);
+        for (int t = 0; t < tileart::kColumns * tileart::kRows; ++t) {
+            const unsigned u = static_cast<unsigned>((t % tileart::kColumns) * kTile);
+            const unsigned v = static_cast<unsigned>((t / tileart::kColumns) * kTile);
+            for (unsigned y = 0; y < kTile && flags[static_cast<std::size_t>(t)]; ++y)
+                for (unsigned x = 0; x < kTile; ++x)
+                    if (image.getPixel(u + x, v + y).a != 255) {
+                        flags[static_cast<std::size_t>(t)] = false;
+                        break;
+                    }
+        }
+        return flags;
+    }();
+    return local >= 0 && local < static_cast<int>(opaque.size()) && opaque[static_cast<std::size_t>(local)];
+}
+
 const char* const kTileLayers[] = {"back", "behindMain", "branches", "plateformes", "main", "Arbre2", "Arbre", "front"};
 enum { LBack, LBehind, LBranches, LPlateformes, LMain, LArbre2, LArbre, LFront, LCount };
 
@@ -219,8 +242,9 @@ bool Level::write(const std::string& path) const
                 put(LPlateformes, x, y, terrain(tileart::SlopeUpLeft));
             }
 
-            // ---- background behind everything that is not solid rock
-            if (!isBlockChar(c)) {
+            // ---- background behind everything that does not hide it
+            const int terrainId = layers[LPlateformes][static_cast<std::size_t>(y * W + x)];
+            if (terrainId == 0 || !terrainIsOpaque(terrainId - kTerrainFirst)) {
                 if (theme_ == Theme::Cave) {
                     const double r = chance(x, y, 5);
                     int t = r < 0.4 ? tileart::CaveA : r < 0.75 ? tileart::CaveB : r < 0.95 ? tileart::CaveC : tileart::CaveMoss;
