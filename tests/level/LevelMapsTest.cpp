@@ -260,7 +260,9 @@ TEST(LevelMapsTest, TheSecondLevelHoldsTheOwlsGladeAndTheEnd)
     for (const char* type : {"Lanceur", "Launcher"})
         for (const TiledObject* l : objectsOfType(*map, type)) {
             launchers.push_back(l->name);
-            EXPECT_TRUE(inside(*arena, l->x, l->y)) << l->name;
+            // Its trigger, 2 m square, is centred 1 m right of and 1 m above
+            // the point: rocks falling in the arena enter its upper half.
+            EXPECT_TRUE(inside(*arena, l->x + 64, l->y - 96)) << l->name;
         }
     EXPECT_EQ(launchers, (std::vector<std::string>{"Lanceur1", "Lanceur2"}));
 
@@ -314,5 +316,105 @@ TEST(LevelMapsTest, NoCellLetsTheBlackBehindTheTilesShowThrough)
                     ADD_FAILURE() << name << ": the cell (" << cx << ", " << cy << ") shows black through its tiles";
             }
         EXPECT_EQ(holes, 0) << name;
+    }
+}
+
+// The heroine is drawn before every other sprite and before the layers of
+// the foreground. Where she walks (the two tiles above any floor) nothing of
+// those may stand: no foreground tile (bar the spikes of a death pit), no
+// launcher picture and no prop she can walk through.
+TEST(LevelMapsTest, NothingDrawnOverTheHeroineStandsWhereSheWalks)
+{
+    for (const char* name : kLevels) {
+        std::unique_ptr<TiledMap> map = readLevel(name);
+        ASSERT_TRUE(map) << name;
+        const int W = map->width, H = map->height;
+        std::vector<char> solid(static_cast<std::size_t>(W * H), 0);
+        for (const TiledLayer& layer : map->layers)
+            for (const TiledObject& o : layer.objects) {
+                // Shapes that only cast shadows stop nothing.
+                const std::string record = o.name.empty() ? layer.name : o.name;
+                if (o.type != "rectangle" || record == "lightcollision")
+                    continue;
+                for (int y = std::max(0, static_cast<int>(o.y / 64)); y < std::min(H, static_cast<int>(std::ceil((o.y + o.height) / 64))); ++y)
+                    for (int x = std::max(0, static_cast<int>(o.x / 64)); x < std::min(W, static_cast<int>(std::ceil((o.x + o.width) / 64))); ++x)
+                        solid[static_cast<std::size_t>(y * W + x)] = 1;
+            }
+        auto isSolid = [&](int x, int y) { return x >= 0 && x < W && y >= 0 && y < H && solid[static_cast<std::size_t>(y * W + x)]; };
+        auto walked = [&](int x, int y) { return !isSolid(x, y) && (isSolid(x, y + 1) || isSolid(x, y + 2)); };
+        // Cells a picture covers, its rectangle in pixels shrunk by a pixel so
+        // that touching a cell's edge does not count.
+        auto coversWalk = [&](double left, double top, double w, double h) {
+            for (int y = static_cast<int>((top + 1) / 64); y <= static_cast<int>((top + h - 1) / 64); ++y)
+                for (int x = static_cast<int>((left + 1) / 64); x <= static_cast<int>((left + w - 1) / 64); ++x)
+                    if (walked(x, y))
+                        return true;
+            return false;
+        };
+        for (const TiledLayer& layer : map->layers) {
+            if (layer.type != "tilelayer" || (layer.name != "Arbre2" && layer.name != "Arbre" && layer.name != "front"))
+                continue;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    if (layer.data[static_cast<std::size_t>(y * W + x)] == 0 || !walked(x, y))
+                        continue;
+                    // A death zone kills in the band one height above its rectangle.
+                    bool deadly = false;
+                    for (const TiledObject* z : objectsOfType(*map, "deathZone"))
+                        deadly = deadly || (x * 64 + 32 >= z->x && x * 64 + 32 < z->x + z->width &&
+                                            y * 64 + 32 >= z->y - z->height && y * 64 + 32 < z->y);
+                    EXPECT_TRUE(deadly)
+                        << name << ": a \"" << layer.name << "\" tile at cell (" << x << ", " << y << ") covers her path";
+                }
+        }
+        for (const char* type : {"Lanceur", "Launcher"})
+            for (const TiledObject* l : objectsOfType(*map, type)) {
+                sf::Image picture;
+                ASSERT_TRUE(picture.loadFromFile(sourcePath(l->name == "Lanceur1" ? "assets/Launcher/0R.png" : "assets/Launcher/0.png")));
+                const double w = picture.getSize().x, h = picture.getSize().y;
+                // The picture is centred on the object's point.
+                EXPECT_FALSE(coversWalk(l->x - w / 2, l->y - h / 2, w, h)) << name << ": " << l->name << " covers her path";
+            }
+        for (const TiledObject* p : objectsOfType(*map, "props")) {
+            if (tiledBool(*p, "physic", false) && !tiledBool(*p, "trigger", false))
+                continue; // solid: she pushes it, she never stands inside it
+            sf::Image picture;
+            ASSERT_TRUE(picture.loadFromFile(sourcePath("assets/" + p->name + ".png"))) << p->name;
+            const double w = picture.getSize().x, h = picture.getSize().y;
+            const double top = tiledBool(*p, "bottomOrigin", false) ? p->y - h : p->y - h / 2;
+            EXPECT_FALSE(coversWalk(p->x - w / 2, top, w, h)) << name << ": the prop " << p->name << " covers her path";
+        }
+    }
+}
+
+// Where the heroine starts (the spawn, each checkpoint) the camera keeps her
+// at 48 % of the 1920 x 1080 view from its left and top edges, held inside
+// the map. There, nothing she deals with lies under the life bar, whose frame
+// is centred at (384, 135) on the view.
+TEST(LevelMapsTest, NothingSheDealsWithStartsUnderTheLifeBar)
+{
+    sf::Image frame;
+    ASSERT_TRUE(frame.loadFromFile(sourcePath("assets/Player_Life_Bar.png")));
+    const double fw = frame.getSize().x, fh = frame.getSize().y;
+    // The frame grown by half a tile: an object's point is its centre.
+    const double left = 384 - fw / 2 - 32, right = 384 + fw / 2 + 32;
+    const double top = 135 - fh / 2 - 32, bottom = 135 + fh / 2 + 32;
+    for (const char* name : kLevels) {
+        std::unique_ptr<TiledMap> map = readLevel(name);
+        ASSERT_TRUE(map) << name;
+        std::vector<const TiledObject*> starts = objectsOfType(*map, "PlayerSpawn");
+        for (const TiledObject* c : objectsOfType(*map, "Checkpoint"))
+            starts.push_back(c);
+        for (const TiledObject* start : starts) {
+            const double cx = std::clamp(start->x - 0.48 * 1920, 0.0, map->width * 64.0 - 1920);
+            const double cy = std::clamp(start->y - 0.48 * 1080, 0.0, map->height * 64.0 - 1080);
+            for (const char* type : {"LifeDropper", "Enemy", "EnemyStatic", "props", "bumper", "movingPlateform"})
+                for (const TiledObject* o : objectsOfType(*map, type)) {
+                    const double sx = o->x - cx, sy = o->y - cy;
+                    EXPECT_FALSE(sx > left && sx < right && sy > top && sy < bottom)
+                        << name << ": the " << type << " at (" << o->x << ", " << o->y
+                        << ") lies under the life bar seen from the start at (" << start->x << ", " << start->y << ")";
+                }
+        }
     }
 }

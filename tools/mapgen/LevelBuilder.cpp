@@ -318,7 +318,7 @@ bool Level::write(const std::string& path) const
                     else if (r < 0.36)
                         put(LBehind, x, y, decor(tileart::Pebbles));
                     else if (r < 0.42)
-                        put(LFront, x, y, decor(tileart::Fern));
+                        put(LBehind, x, y, decor(tileart::Fern)); // behind her: she walks through ferns
                 } else if (underRock && theme_ == Theme::Cave) {
                     const double r = chance(x, y, 10);
                     if (r < 0.18)

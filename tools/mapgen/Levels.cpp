@@ -68,7 +68,8 @@ Level buildMap4()
     hint(level, a + 11, 21, 256, "Walk with the movement keys. Press \\xA7jump\\xA7 to jump; hold it to jump higher.");
     hint(level, a + 4, 21, 150, "A glyph glows above. Jump under it and press A: it pulls you up.");
     level.area("Teleporter", a + 2, 12, 5, 2, "glyph");
-    level.point("LifeDropper", a + 4.5, 13.5, "barrel");
+    // On the floor ahead of her: the ledge above the spawn lies under the life bar.
+    level.point("LifeDropper", a + 12.5, 21.5, "barrel");
 
     // B. A pit open to the depths, then a slope up to a plateau with a barrel to push.
     const int b = level.section(rows({
@@ -273,8 +274,9 @@ Level buildAirLvl()
     }
     checkpoint(level, c + 14, 12);
     for (double x : {c + 20.5, c + 22.0}) {
+        // Solid, so she pushes them instead of walking behind them.
         Object& jar = level.point("props", x, 12, "Jarre");
-        jar.properties = {flag("bottomOrigin", true)};
+        jar.properties = {flag("bottomOrigin", true), flag("physic", true)};
     }
 
     // D. Down a slope to the glade.
@@ -300,8 +302,11 @@ Level buildAirLvl()
     }));
     level.area("EnemyZone", e, 16, 35, 6, "OwlArena");
     level.point("BossOwl", e + 20, 18, "owl");
-    level.point("Lanceur", e + 3, 21, "Lanceur1");
-    level.point("Lanceur", e + 32, 21, "Lanceur2");
+    // Set into the floor: the picture (centred on the point) lies below the
+    // ground she stands on, so it never covers her, while the trigger (a metre
+    // up and right of the picture's centre) rises a tile above the floor.
+    level.point("Lanceur", e + 3, 23, "Lanceur1");
+    level.point("Lanceur", e + 32, 23, "Lanceur2");
     hint(level, e + 22.5, 21, 160, "The owl left a bumper: jump onto it to reach the ledge above.");
     for (double y : {10.0, 10.25, 10.5})
         level.point("EndZone", e + 30.5, y, "end");
