@@ -76,6 +76,28 @@ int collisionOverlapping(const TiledMap& map, double x, double y, double w, doub
     return count;
 }
 
+// The map's cells that a collision rectangle stops, row by row (shapes that
+// only cast shadows, named "lightcollision", stop nothing).
+std::vector<char> solidCells(const TiledMap& map)
+{
+    const int W = map.width, H = map.height;
+    std::vector<char> solid(static_cast<std::size_t>(W * H), 0);
+    for (const TiledLayer& layer : map.layers)
+        for (const TiledObject& o : layer.objects) {
+            const std::string record = o.name.empty() ? layer.name : o.name;
+            if (o.type != "rectangle" || record == "lightcollision")
+                continue;
+            const int y0 = std::max(0, static_cast<int>(o.y / 64));
+            const int y1 = std::min(H, static_cast<int>(std::ceil((o.y + o.height) / 64)));
+            const int x0 = std::max(0, static_cast<int>(o.x / 64));
+            const int x1 = std::min(W, static_cast<int>(std::ceil((o.x + o.width) / 64)));
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    solid[static_cast<std::size_t>(y * W + x)] = 1;
+        }
+    return solid;
+}
+
 } // namespace
 
 TEST(LevelMapsTest, BothLevelsRoundTripThroughTheTiledEditor)
@@ -329,17 +351,7 @@ TEST(LevelMapsTest, NothingDrawnOverTheHeroineStandsWhereSheWalks)
         std::unique_ptr<TiledMap> map = readLevel(name);
         ASSERT_TRUE(map) << name;
         const int W = map->width, H = map->height;
-        std::vector<char> solid(static_cast<std::size_t>(W * H), 0);
-        for (const TiledLayer& layer : map->layers)
-            for (const TiledObject& o : layer.objects) {
-                // Shapes that only cast shadows stop nothing.
-                const std::string record = o.name.empty() ? layer.name : o.name;
-                if (o.type != "rectangle" || record == "lightcollision")
-                    continue;
-                for (int y = std::max(0, static_cast<int>(o.y / 64)); y < std::min(H, static_cast<int>(std::ceil((o.y + o.height) / 64))); ++y)
-                    for (int x = std::max(0, static_cast<int>(o.x / 64)); x < std::min(W, static_cast<int>(std::ceil((o.x + o.width) / 64))); ++x)
-                        solid[static_cast<std::size_t>(y * W + x)] = 1;
-            }
+        const std::vector<char> solid = solidCells(*map);
         auto isSolid = [&](int x, int y) { return x >= 0 && x < W && y >= 0 && y < H && solid[static_cast<std::size_t>(y * W + x)]; };
         auto walked = [&](int x, int y) { return !isSolid(x, y) && (isSolid(x, y + 1) || isSolid(x, y + 2)); };
         // Cells a picture covers, its rectangle in pixels shrunk by a pixel so
@@ -417,4 +429,116 @@ TEST(LevelMapsTest, NothingSheDealsWithStartsUnderTheLifeBar)
                 }
         }
     }
+}
+
+namespace {
+
+struct Segment {
+    double x0, y0, x1, y1;
+};
+
+// True when the open segments a and b cross.
+bool crosses(const Segment& a, const Segment& b)
+{
+    auto side = [](double ax, double ay, double bx, double by, double px, double py) {
+        return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+    };
+    const double d1 = side(b.x0, b.y0, b.x1, b.y1, a.x0, a.y0), d2 = side(b.x0, b.y0, b.x1, b.y1, a.x1, a.y1);
+    const double d3 = side(a.x0, a.y0, a.x1, a.y1, b.x0, b.y0), d4 = side(a.x0, a.y0, a.x1, a.y1, b.x1, b.y1);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// The edges that block a light's rays: every collision rectangle and polygon
+// but the rectangles typed "Platform_NoShadow" and the shapes named "Stair".
+std::vector<Segment> shadowEdges(const TiledMap& map)
+{
+    std::vector<Segment> edges;
+    for (const TiledLayer& layer : map.layers)
+        for (const TiledObject& o : layer.objects) {
+            const std::string record = o.name.empty() ? layer.name : o.name;
+            if (record == "Stair")
+                continue;
+            if (o.type == "rectangle" && o.width > 0 && o.height > 0) {
+                const double x0 = o.x, y0 = o.y, x1 = o.x + o.width, y1 = o.y + o.height;
+                edges.insert(edges.end(), {{x0, y0, x1, y0}, {x1, y0, x1, y1}, {x1, y1, x0, y1}, {x0, y1, x0, y0}});
+            } else if (o.type == "polygon" && o.polygon.size() >= 2) {
+                for (std::size_t i = 0; i < o.polygon.size(); ++i) {
+                    const TiledPoint& a = o.polygon[i];
+                    const TiledPoint& b = o.polygon[(i + 1) % o.polygon.size()];
+                    edges.push_back({o.x + a.x, o.y + a.y, o.x + b.x, o.y + b.y});
+                }
+            }
+        }
+    return edges;
+}
+
+} // namespace
+
+// The first level is dark (the ambient light is a tenth of full) and the
+// heroine's own light reaches only part of the view. Its lanterns must light
+// what she has to see coming: every floor she stands on, every enemy and every
+// hazard. A light adds its colour times its intensity times (1 - distance /
+// range) where its rays reach; the point must get at least a third of full
+// brightness in its strongest channel from the lights it sees.
+TEST(LevelMapsTest, TheFirstLevelsLightsReachEveryFloorEnemyAndHazard)
+{
+    constexpr double kVisible = 255.0 / 3.0;
+    std::unique_ptr<TiledMap> map = readLevel("map4");
+    ASSERT_TRUE(map);
+    const std::vector<Segment> edges = shadowEdges(*map);
+    struct Lamp {
+        double x, y, range, r, g, b;
+    };
+    std::vector<Lamp> lamps;
+    for (const TiledObject* l : objectsOfType(*map, "light")) {
+        const std::uint32_t argb = tiledColor(*l, "Color", 0);
+        const double k = std::clamp(static_cast<double>(tiledFloat(*l, "Intensity", 0)), 0.0, 1.0);
+        const bool white = argb == 0;
+        lamps.push_back({l->x, l->y, tiledFloat(*l, "Range", 0), k * (white ? 255 : (argb >> 16) & 0xff),
+                         k * (white ? 255 : (argb >> 8) & 0xff), k * (white ? 255 : argb & 0xff)});
+    }
+    auto brightness = [&](double px, double py) {
+        double r = 0, g = 0, b = 0;
+        for (const Lamp& lamp : lamps) {
+            const double d = std::hypot(px - lamp.x, py - lamp.y);
+            if (d >= lamp.range)
+                continue;
+            const Segment ray{lamp.x, lamp.y, px, py};
+            if (std::any_of(edges.begin(), edges.end(), [&](const Segment& e) { return crosses(ray, e); }))
+                continue;
+            const double fall = 1.0 - d / lamp.range;
+            r += lamp.r * fall, g += lamp.g * fall, b += lamp.b * fall;
+        }
+        return std::min(255.0, std::max({r, g, b}));
+    };
+
+    struct Spot {
+        std::string what;
+        double x, y;
+    };
+    std::vector<Spot> spots;
+    // Floors: her centre, 0.75 tile above every floor tile with room above it.
+    const int W = map->width, H = map->height;
+    const std::vector<char> solid = solidCells(*map);
+    for (int y = 1; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (solid[static_cast<std::size_t>(y * W + x)] && !solid[static_cast<std::size_t>((y - 1) * W + x)] &&
+                !(y >= 2 && solid[static_cast<std::size_t>((y - 2) * W + x)]))
+                spots.push_back({"the floor at cell (" + std::to_string(x) + ", " + std::to_string(y) + ")", x * 64 + 32.0, y * 64 - 48.0});
+    for (const char* type : {"Enemy", "EnemyStatic", "BossRat", "LifeDropper", "bumper", "BossTransition"})
+        for (const TiledObject* o : objectsOfType(*map, type))
+            spots.push_back({std::string("the ") + type + " at (" + std::to_string(o->x) + ", " + std::to_string(o->y) + ")", o->x, o->y});
+    for (const TiledObject* z : objectsOfType(*map, "deathZone"))
+        spots.push_back({"the death zone at x " + std::to_string(z->x), z->x + z->width / 2, z->y - z->height / 2});
+    for (const TiledObject* p : objectsOfType(*map, "movingPlateform"))
+        for (const char* end : {"pointA", "pointB"})
+            spots.push_back({std::string("the platform's ") + end, tiledFloat(*p, end, 0), p->y});
+
+    int dark = 0;
+    for (const Spot& s : spots) {
+        const double got = brightness(s.x, s.y);
+        if (got < kVisible && dark++ < 40)
+            ADD_FAILURE() << s.what << " gets " << got << " of 255";
+    }
+    EXPECT_EQ(dark, 0) << "dark places out of " << spots.size();
 }

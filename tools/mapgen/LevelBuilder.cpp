@@ -162,6 +162,40 @@ void Level::lightAtEvery(char mark, double range, double intensity, const std::s
             }
 }
 
+void Level::markAlongFloors(char mark, int spacing)
+{
+    // Floor cells: open cells right above solid ground, the place she stands;
+    // the mark goes into the open cell above, at her shoulders.
+    auto floorCell = [&](int x, int y) {
+        return y >= 1 && !isSolidChar(at(x, y)) && isSolidChar(at(x, y + 1)) && y + 1 < rows_;
+    };
+    for (int y = 1; y < rows_; ++y) {
+        for (int x = 0; x < width_;) {
+            if (!floorCell(x, y)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end + 1 < width_ && floorCell(end + 1, y))
+                ++end;
+            const int length = end - x + 1;
+            const int count = std::max(1, (length + spacing / 2) / spacing);
+            for (int k = 0; k < count; ++k) {
+                // The nearest free cell to the stretch's share of the floor.
+                const int centre = x + (2 * k + 1) * length / (2 * count);
+                for (int step = 0; step <= 2; ++step) {
+                    const int cx = centre + (step % 2 ? -(step + 1) / 2 : step / 2);
+                    if (cx < x || cx > end || at(cx, y - 1) != '.' || at(cx, y) != '.')
+                        continue;
+                    grid_[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(cx)] = mark;
+                    break;
+                }
+            }
+            x = end + 1;
+        }
+    }
+}
+
 char Level::at(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= rows_)
@@ -271,7 +305,8 @@ bool Level::write(const std::string& path) const
                 break;
             }
             case 'l': put(LBehind, x, y, decor(tileart::Lantern)); break;
-            case 't': put(LBehind, x, y, decor(tileart::Torch)); break;
+            case 't':
+            case 'L': put(LBehind, x, y, decor(tileart::Torch)); break;
             case 'c': put(LBehind, x, y, decor(tileart::Crystal)); break;
             case 'b': put(LBehind, x, y, decor(tileart::Banner)); break;
             case 'k': put(LBehind, x, y, decor(chance(x, y, 7) < 0.5 ? tileart::Skull : tileart::Bones)); break;

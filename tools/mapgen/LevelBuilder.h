@@ -13,6 +13,7 @@
 //                     /  slope rising right      \  slope rising left
 //   decoration:       v  vine (climbable with a Vine object)      ^  spikes (front)
 //                     l  lantern   t  torch   c  crystals   p  pillar   b  banner
+//                     L  torch by the path (markAlongFloors)
 //                     k  skull     r  rune    T  tree trunk  *  canopy (foreground)
 //                     h  hollow tree: leaves in "main", dark bark behind
 //   anything else:    .  air
@@ -47,6 +48,10 @@ public:
     Object& point(const std::string& type, double tx, double ty, const std::string& name = "");
     Object& area(const std::string& type, double tx, double ty, double tw, double th, const std::string& name = "");
     Object& add(const Object& object);
+    // Puts `mark` at shoulder height above every stretch of floor, about one
+    // every `spacing` tiles (where the cells are free), so lights can follow
+    // the path she walks.
+    void markAlongFloors(char mark, int spacing);
     // A "light" object at the middle of every layout cell holding `mark`.
     void lightAtEvery(char mark, double range, double intensity, const std::string& argb);
 

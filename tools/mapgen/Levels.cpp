@@ -105,18 +105,9 @@ Level buildMap4()
         Object& sleeper = level.point("EnemyStatic", c + 19, 22 - 0.5625, "sleeper"); // 72-px body resting on the floor
         sleeper.properties = {number("life", 3), integer("type", 0)};
     }
+    // The pillars stand behind the play and cast no shadow: a shadow there
+    // would swallow her as she walks past them.
     level.point("LifeDropper", c + 26.5, 21.5, "barrel");
-    for (int col : {5, 24}) {
-        // The pillars stand behind the play: they cast shadows but stop nothing.
-        Object pillar;
-        pillar.type = "rectangle";
-        pillar.x = (c + col) * 64.0 + 14;
-        pillar.y = 10 * 64.0;
-        pillar.width = 36;
-        pillar.height = 12 * 64.0;
-        pillar.layer = "lightcollision";
-        level.add(pillar);
-    }
 
     // D. A cliff with a vine up to the high ledge.
     const int d = level.section(rows({
@@ -135,7 +126,9 @@ Level buildMap4()
     const int e = level.section(rows({
         {2, fill(18, 'S')},
         {1, "......l..........."},
-        {9, fill(18, '.')},
+        {6, fill(18, '.')},
+        {1, "...l.....l........"}, // lanterns low over the ferry's crossing
+        {2, fill(18, '.')},
         {16, "............######"},
     }));
     {
@@ -208,6 +201,10 @@ Level buildMap4()
     level.point("BossTransition", i + 30.5, 18, "gate");
     level.area("MapSwapper", i + 42, 0, 4, 28, "exit");
 
+    // The lanterns hang high under the vault; torches along every floor light
+    // the way itself, its enemies and its pits.
+    level.markAlongFloors('L', 10);
+    level.lightAtEvery('L', 600, 0.95, "#ffffb060");
     level.lightAtEvery('l', 640, 0.85, "#ffffc890");
     level.lightAtEvery('t', 420, 0.9, "#ffff9a48");
     level.lightAtEvery('c', 360, 0.8, "#ff7fd8ff");
