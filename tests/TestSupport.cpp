@@ -1,5 +1,7 @@
 #include "tests/TestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,4 +102,25 @@ const bool displayConnectionRegistered = (::testing::AddGlobalTestEnvironment(ne
 bool sharedDisplayHeld()
 {
     return sharedContext != nullptr;
+}
+
+namespace {
+
+double linearChannel(sf::Uint8 channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double relativeLuminance(sf::Color c)
+{
+    return 0.2126 * linearChannel(c.r) + 0.7152 * linearChannel(c.g) + 0.0722 * linearChannel(c.b);
+}
+
+} // namespace
+
+double contrastRatio(sf::Color a, sf::Color b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <SFML/Graphics/Color.hpp>
+
 // Moves the test process into a fresh scratch folder that sees the game's
 // real assets (assets/ and Assets/ link to the source tree), so files the
 // game writes in its working folder never touch the source tree or another
@@ -34,3 +36,7 @@ std::string sourcePath(const std::string& relative);
 // point DISPLAY at a VirtualDisplay before SFML connects; such a case skips
 // itself when run in one process together with others).
 bool sharedDisplayHeld();
+
+// The contrast ratio of two colours as legibility guidelines define it, from
+// 1 (the same) to 21 (black on white); 4.5 is the usual threshold for text.
+double contrastRatio(sf::Color a, sf::Color b);

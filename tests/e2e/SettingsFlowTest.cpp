@@ -62,6 +62,29 @@ protected:
         return false;
     }
 
+    // Black names and values are printed straight on the background: on the
+    // screen as shown, nearly every pixel of the place they take (the few
+    // that are not are the letters themselves) must stand out from black.
+    // Polled, as the screen may still be fading in.
+    void expectReadableBehindBlackText(const sf::IntRect& area, const std::string& what)
+    {
+        double share = 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+            sf::Image shot;
+            ASSERT_TRUE(game.screenshot(shot));
+            int readable = 0;
+            for (int y = area.top; y < area.top + area.height; ++y)
+                for (int x = area.left; x < area.left + area.width; ++x)
+                    readable += contrastRatio(shot.getPixel(x, y), sf::Color::Black) >= 4.5;
+            share = static_cast<double>(readable) / (area.width * area.height);
+            if (share >= 0.8)
+                return;
+            pause(100);
+        }
+        ADD_FAILURE() << what << ": only " << share * 100 << " % of the pixels behind the text read against black";
+    }
+
     // Waits for `word` printed after the last one found, then `settle` ms.
     void expectOutput(const std::string& word, int settle)
     {
@@ -114,6 +137,8 @@ TEST_F(SettingsFlow, EachSettingsScreenChangesAValueAndSavesItOnTheWayOut)
     tap("Down");
     tap("Return");
     expectScreenChange("Controls\n");
+    // The right-hand key names, from "Attack" down to "Run".
+    expectReadableBehindBlackText({1464, 200, 240, 360}, "the right-hand key names");
     tap("Up");
     tap("Return");
     tap("F5");
@@ -129,6 +154,8 @@ TEST_F(SettingsFlow, EachSettingsScreenChangesAValueAndSavesItOnTheWayOut)
     tap("Down");
     tap("Return");
     expectScreenChange("Video\n");
+    // The three values, right of their buttons.
+    expectReadableBehindBlackText({672, 310, 180, 360}, "the video values");
     tap("Up");
     tap("Return");
     expectOutput("VSync Button\n", 0);

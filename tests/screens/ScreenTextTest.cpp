@@ -28,23 +28,6 @@ constexpr double kMinContrast = 4.5;
 // Clear room on each side of a label, as a share of its button's width.
 constexpr float kSideMargin = 0.1f;
 
-double linear(sf::Uint8 channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(sf::Color c)
-{
-    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
-}
-
-double contrast(sf::Color a, sf::Color b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 struct Labelled {
     std::string where;
     const Button* button;
@@ -176,7 +159,7 @@ TEST(ScreenText, LinesOnTheBackgroundStandOutFromIt)
             for (int x = static_cast<int>(std::floor(b.left)); x < static_cast<int>(std::ceil(b.left + b.width)); ++x) {
                 const sf::Vector2f p = line.toPicture.transformPoint(x + 0.5f, y + 0.5f);
                 const sf::Color under = picture.getPixel(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y));
-                const double c = contrast(line.text.getFillColor(), under);
+                const double c = contrastRatio(line.text.getFillColor(), under);
                 if (c < worst) {
                     worst = c;
                     worstAt = {x, y};
