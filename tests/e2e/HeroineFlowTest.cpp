@@ -64,6 +64,18 @@ int redPixels(const sf::Image& image)
     return red;
 }
 
+// Pixels of an area with a channel above the threshold.
+int brightPixels(const sf::Image& image, const sf::IntRect& area, unsigned threshold)
+{
+    int count = 0;
+    for (int y = area.top; y < area.top + area.height; ++y)
+        for (int x = area.left; x < area.left + area.width; ++x) {
+            const sf::Color c = image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y));
+            count += c.r > threshold || c.g > threshold || c.b > threshold;
+        }
+    return count;
+}
+
 } // namespace
 
 TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
@@ -86,6 +98,10 @@ TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
     sf::Image standing;
     ASSERT_TRUE(game.screenshot(standing));
     EXPECT_TRUE(hasPixelBrighterThan(standing, 40)) << "the level does not show";
+    // The steps ahead, beyond the reach of her own light (750 px around her,
+    // and she stands near the view's left edge), are lit by the level's own
+    // lights: the dark level shows its way.
+    EXPECT_GT(brightPixels(standing, {1350, 250, 570, 450}, 90), 200) << "the way ahead lies in the dark";
 
     // Walking to the right: she (and the camera with her) moves.
     ASSERT_TRUE(press(game, "d", 1.5));
