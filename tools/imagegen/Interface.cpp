@@ -327,7 +327,9 @@ sf::Image button(bool hot)
 sf::Image selection()
 {
     // Markers at the outer edges, pointing inward; the middle stays clear.
-    // The cursor keeps its width about 1.39 times the button's.
+    // The halves are placed from the button's width: at 4 / 2.3 of it (at the
+    // cursor's usual scale of 1) the pair sits centred on the button. The
+    // markers stand in a little from the edges so their tips meet its ends.
     const int w = 217, h = 27;
     Cel c(w, h);
     auto marker = [&](float x, float dir) {
@@ -341,8 +343,8 @@ sf::Image selection()
         c.material(RimHot);
         c.disc(x + dir * 22.f, h / 2.f, 1.6f);
     };
-    marker(2.f, 1.f);
-    marker(w - 2.f, -1.f);
+    marker(17.f, 1.f);
+    marker(w - 17.f, -1.f);
     return c.render(uiPalette(h), 4);
 }
 
