@@ -112,18 +112,16 @@ sf::Image background()
     ridge(FarHill, 170.f, 22.f, 0.021f, 0.057f, 0.5f);
     // The mist bank, over the clouds and the far hills: a flat core where the
     // lines run, puffs with a moonlit rim around it.
-    c.part();
-    c.material(Cloud);
-    for (int i = 0; i < 11; ++i)
-        c.disc(172.f + i * 21.f, 82.f, 12.f + (i % 3) * 2.f);
-    c.disc(162.f, 104.f, 16.f);
-    c.disc(394.f, 104.f, 16.f);
-    c.part();
-    c.material(Mist);
-    for (int i = 0; i < 11; ++i)
-        c.disc(172.f + i * 21.f, 84.f, 11.f + (i % 3) * 2.f);
-    c.disc(162.f, 106.f, 15.f);
-    c.disc(394.f, 106.f, 15.f);
+    auto puffs = [&](int mat, float lift, float grow) {
+        c.part();
+        c.material(mat);
+        for (int i = 0; i < 11; ++i)
+            c.disc(172.f + i * 21.f, 84.f - lift, 11.f + (i % 3) * 2.f + grow);
+        c.disc(162.f, 106.f - lift, 15.f + grow);
+        c.disc(394.f, 106.f - lift, 15.f + grow);
+    };
+    puffs(Cloud, 2.f, 1.f);
+    puffs(Mist, 0.f, 0.f);
     c.disc(160.f, 132.f, 18.f);
     c.disc(396.f, 132.f, 18.f);
     for (int i = 0; i < 9; ++i)
