@@ -1,5 +1,6 @@
 #include "app/SoundManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -7,11 +8,24 @@
 #include <vector>
 
 #include "app/DirectoryListing.h"
+#include "app/JsonFile.h"
 #include "app/Mp3Reader.h"
 
 float soundVolume = 100.f;
 float musicVolume = 100.f;
 bool audioDeviceOk = false;
+
+float volumeGain(float fileValue)
+{
+    return std::clamp(fileValue * 100.f, 0.f, 100.f);
+}
+
+float audioFileVolume(const Json::Value& root, const char* key, float current)
+{
+    if (!root.isMember(key))
+        return 0.f;
+    return jsonFloat(root, key, current, "audio.json");
+}
 
 namespace {
 

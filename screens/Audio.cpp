@@ -23,20 +23,6 @@ const float kBarX = 576.f;
 const float kLabelX = 384.f;
 const float kSliderRows[3] = {324.f, 432.f, 540.f}; // Global, Sound, Music
 
-// A missing member is silence (0); one that is not a number keeps `current`.
-float volumeMember(const Json::Value& root, const char* key, float current)
-{
-    if (!root.isMember(key))
-        return 0.f;
-    return jsonFloat(root, key, current, kAudioFile);
-}
-
-// The audio library is handed gains it can take; the slider keeps whatever
-// the file said.
-float gain(float value)
-{
-    return std::clamp(value * 100.f, 0.f, 100.f);
-}
 
 } // namespace
 
@@ -86,7 +72,7 @@ void Audio::applyConfig(Json::Value root)
     const char* keys[3] = {"global", "sound", "music"};
     for (int i = 0; i < 3; ++i) {
         Slider& s = sliders[static_cast<std::size_t>(i)];
-        s.value = volumeMember(root, keys[i], s.value);
+        s.value = audioFileVolume(root, keys[i], s.value);
         s.placeKnob();
     }
 }
@@ -160,9 +146,11 @@ void Audio::update(float)
     for (Slider& s : sliders)
         s.update(window);
 
-    sf::Listener::setGlobalVolume(gain(sliders[0].value));
-    soundVolume = gain(sliders[1].value);
-    musicVolume = gain(sliders[2].value);
+    // The audio library is handed gains it can take; the slider keeps
+    // whatever the file said.
+    sf::Listener::setGlobalVolume(volumeGain(sliders[0].value));
+    soundVolume = volumeGain(sliders[1].value);
+    musicVolume = volumeGain(sliders[2].value);
     SoundManager::applyVolumes();
     updateHighlight();
 }
