@@ -51,7 +51,7 @@ bool parseJsonText(const std::string& text, Json::Value& root, std::string& erro
     return false;
 }
 
-JsonLoad loadJsonFile(const std::string& path, Json::Value& out)
+JsonLoad loadJsonFile(const std::string& path, Json::Value& out, const std::string& outcome)
 {
     out = Json::Value();
     std::error_code ec;
@@ -61,7 +61,7 @@ JsonLoad loadJsonFile(const std::string& path, Json::Value& out)
     if (!in.is_open()) {
         // It is there but unreadable: treating it as missing would let the
         // caller write defaults over it.
-        std::cerr << path << ": cannot be opened for reading; using defaults." << std::endl;
+        std::cerr << path << ": cannot be opened for reading; " << outcome << "." << std::endl;
         markJsonFileDamaged(path);
         return JsonLoad::Broken;
     }
@@ -73,12 +73,12 @@ JsonLoad loadJsonFile(const std::string& path, Json::Value& out)
     std::string errors;
     Json::Value root;
     if (!parseJsonText(text, root, errors)) {
-        std::cerr << path << ": not valid JSON; using defaults." << std::endl;
+        std::cerr << path << ": not valid JSON; " << outcome << "." << std::endl;
         markJsonFileDamaged(path);
         return JsonLoad::Broken;
     }
     if (!root.isObject()) {
-        std::cerr << path << ": not a JSON object; using defaults." << std::endl;
+        std::cerr << path << ": not a JSON object; " << outcome << "." << std::endl;
         markJsonFileDamaged(path);
         return JsonLoad::Broken;
     }

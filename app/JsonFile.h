@@ -17,8 +17,9 @@ enum class JsonLoad { Ok, Missing, Broken };
 bool parseJsonText(const std::string& text, Json::Value& root, std::string& errors);
 
 // Reads and parses `path`. A missing file is silent; a file that exists but
-// cannot be read or parsed (or is not an object) prints one line on stderr.
-JsonLoad loadJsonFile(const std::string& path, Json::Value& out);
+// cannot be read or parsed (or is not an object) prints one line on stderr,
+// ending with what the caller does about it (`outcome`).
+JsonLoad loadJsonFile(const std::string& path, Json::Value& out, const std::string& outcome = "using defaults");
 
 // A file whose text or members could not be used as they stand is
 // remembered as damaged until it is written again; the next write over it

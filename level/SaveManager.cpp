@@ -204,14 +204,11 @@ bool SaveManager::isSafeMapPath(const std::string& path)
 
 bool SaveManager::readSaveFile(const std::string& fileName, Json::Value& root)
 {
-    const JsonLoad result = loadJsonFile(fileName, root);
-    if (result == JsonLoad::Missing)
-        return false;
     // The level load deletes a backup whatever it holds; a save stays until
     // the next good save replaces it.
-    const char* const fate = fileName == kBackupFile ? "the level load removes it" : "it is left as it is";
-    if (result == JsonLoad::Broken) {
-        std::cerr << fileName << ": damaged; nothing is restored from it and " << fate << "." << std::endl;
+    const std::string fate = fileName == kBackupFile ? "the level load removes it" : "it is left as it is";
+    const JsonLoad result = loadJsonFile(fileName, root, "nothing is restored from it and " + fate);
+    if (result != JsonLoad::Ok) {
         root = Json::Value();
         return false;
     }
