@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -17,6 +18,8 @@ bool audioDeviceOk = false;
 
 float volumeGain(float fileValue)
 {
+    if (std::isnan(fileValue))
+        return 0.f;
     return std::clamp(fileValue * 100.f, 0.f, 100.f);
 }
 

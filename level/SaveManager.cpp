@@ -60,7 +60,9 @@ Json::Value SaveContents::toJson() const
     root["map"]["name"] = mapName;
 
     Json::Value& entities = root["entities"];
-    entities["player"]["life"] = std::clamp(life, 0, Player::fullLife);
+    // As the reader takes it back: no life at all would end the continued
+    // game at once, so it reads as the full life.
+    entities["player"]["life"] = life > 0 ? std::min(life, Player::fullLife) : Player::fullLife;
     entities["player"]["deathCount"] = std::max(deathCount, 0);
     // A position that is not a place is left out: the heroine then starts at
     // the spawn point.

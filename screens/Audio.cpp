@@ -1,6 +1,7 @@
 #include "screens/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include <SFML/Audio/Listener.hpp>
@@ -79,10 +80,15 @@ void Audio::applyConfig(Json::Value root)
 
 void Audio::saveConfig()
 {
+    // A value the file could not hold back (infinity would be written as
+    // 1e+9999, which no reader takes) goes out as the gain in use.
+    const auto stored = [](float value) {
+        return static_cast<double>(std::isfinite(value) ? value : volumeGain(value) / 100.f);
+    };
     Json::Value root(Json::objectValue);
-    root["global"] = static_cast<double>(sliders[0].value);
-    root["sound"] = static_cast<double>(sliders[1].value);
-    root["music"] = static_cast<double>(sliders[2].value);
+    root["global"] = stored(sliders[0].value);
+    root["sound"] = stored(sliders[1].value);
+    root["music"] = stored(sliders[2].value);
     // A failed write is reported there; the player still goes back.
     writeJsonFile(kAudioFile, root);
     std::cout << "Settings" << std::endl;
