@@ -72,7 +72,8 @@ TEST(WrittenFiles, ExtremeValuesAreWrittenAsValuesTheReadersTake)
         {"save of a place that is not one", "saveFile.json", [] { writeSave(1.f, 1, 0, kNaN, kInf); },
          [] {
              readSave();
-             EXPECT_FALSE(SaveManager::instance().readSave("saveFile.json")->hasPosition);
+             const SavedGame* saved = SaveManager::instance().readSave("saveFile.json");
+             EXPECT_TRUE(saved && !saved->hasPosition);
          },
          false},
         {"save of the largest float time", "saveFile.json",
