@@ -26,9 +26,9 @@ void markJsonFileDamaged(const std::string& path)
     damagedFiles().insert(path);
 }
 
-bool jsonFileDamaged(const std::string& path)
+bool isJsonFloat(const Json::Value& v)
 {
-    return damagedFiles().count(path) != 0;
+    return v.isNumeric() && !v.isBool() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) <= FLT_MAX;
 }
 
 bool parseJsonText(const std::string& text, Json::Value& root, std::string& errors)
@@ -124,9 +124,7 @@ float jsonFloat(const Json::Value& obj, const char* key, float def, const std::s
     return readMember<float>(obj, key, def, file, required, "a number",
         // A double beyond the float range would turn into infinity, which no
         // field can use and no writer can write back readably.
-        [](const Json::Value& v) {
-            return v.isNumeric() && !v.isBool() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) <= FLT_MAX;
-        },
+        isJsonFloat,
         [](const Json::Value& v) { return v.asFloat(); });
 }
 

@@ -25,7 +25,6 @@ JsonLoad loadJsonFile(const std::string& path, Json::Value& out, const std::stri
 // remembered as damaged until it is written again; the next write over it
 // says so once. Readers that judge a member unusable themselves mark it here.
 void markJsonFileDamaged(const std::string& path);
-bool jsonFileDamaged(const std::string& path);
 
 // Member readers: `obj` may be any value (a non-object counts as empty).
 // A member that is absent returns the default silently when `required` is
@@ -36,6 +35,8 @@ float jsonFloat(const Json::Value& obj, const char* key, float def, const std::s
 bool jsonBool(const Json::Value& obj, const char* key, bool def, const std::string& file, bool required = true);
 std::string jsonString(const Json::Value& obj, const char* key, const std::string& def, const std::string& file,
                        bool required = true);
+// A finite number a float can hold (1e308 cannot: it would become infinity).
+bool isJsonFloat(const Json::Value& value);
 // A whole number held to [lo, hi]: one outside (of any size) is brought to
 // the nearer end, with a line naming the file, `name` (the member's dotted
 // path) and both values.

@@ -35,6 +35,7 @@ public:
     void restoreObjects(const std::string& fileName);
     // The "PlayerSpawn" rule: spawn point, save or backup position.
     void placePlayer(const TiledObject& spawn);
+    // The two above, for one file.
     bool restorePlayerPosition(const std::string& fileName);
 
     // Object handlers, one per Tiled type.

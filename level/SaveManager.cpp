@@ -1,7 +1,6 @@
 #include "level/SaveManager.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -233,11 +232,6 @@ const Json::Value& memberOf(const Json::Value& value, const char* key)
     return value.isObject() && value.isMember(key) ? value[key] : none;
 }
 
-bool isFloatNumber(const Json::Value& v)
-{
-    return v.isNumeric() && !v.isBool() && std::isfinite(v.asDouble()) && std::fabs(v.asDouble()) <= FLT_MAX;
-}
-
 SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
 {
     SavedGame game;
@@ -246,7 +240,7 @@ SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
     const Json::Value& player = memberOf(game.entities, "player");
 
     const Json::Value& pos = memberOf(player, "pos");
-    if (isFloatNumber(memberOf(pos, "x")) && isFloatNumber(memberOf(pos, "y"))) {
+    if (isJsonFloat(memberOf(pos, "x")) && isJsonFloat(memberOf(pos, "y"))) {
         game.hasPosition = true;
         game.position = {pos["x"].asFloat(), pos["y"].asFloat()};
     } else {
@@ -265,8 +259,10 @@ SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
     }
     game.deathCount = jsonIntIn(player, "deathCount", -1, 0, INT_MAX, fileName, "entities.player.deathCount");
 
-    const float timer = jsonFloat(memberOf(root, "gameTimer"), "timer", -1.0f, fileName);
-    if (timer > kMaxPlayTime || (timer < 0.0f && timer != -1.0f)) {
+    const float timer = jsonFloat(memberOf(root, "gameTimer"), "timer", std::nanf(""), fileName);
+    if (std::isnan(timer)) {
+        game.timer = -1.0f;
+    } else if (timer > kMaxPlayTime || timer < 0.0f) {
         std::cerr << fileName << ": member \"gameTimer.timer\" is " << timer << ", outside 0 to " << kMaxPlayTime
                   << " seconds; using " << std::clamp(timer, 0.0f, kMaxPlayTime) << "." << std::endl;
         markJsonFileDamaged(fileName);

@@ -114,7 +114,8 @@ TEST(WrittenFiles, ExtremeValuesAreWrittenAsValuesTheReadersTake)
         EXPECT_EQ(loadJsonFile(c.file, root), JsonLoad::Ok) << dir.read(c.file);
         c.readBack();
         const std::string err = testing::internal::GetCapturedStderr();
-        if (c.quiet)
+        if (c.quiet) {
             EXPECT_EQ(err.find(c.file), std::string::npos) << "read back without a line:\n" << err << dir.read(c.file);
+        }
     }
 }
