@@ -129,6 +129,16 @@ const char* const kSave = R"({"entities":{"player":{"deathCount":3,"life":4,"pos
 const char* const kBackup = R"({"entities":{"player":{"deathCount":0,"life":5,"pos":{"x":2.0,"y":-3.0}}},
   "gameTimer":{"timer":75.0},"map":{"name":"assets/map/level.json"}})";
 
+// The menu's Continue with this save, after one death and no play time yet.
+void continueWith(PlayFixture& f, const std::string& save)
+{
+    f.dir.write("saveFile.json", save);
+    SaveManager::instance().checkSaveFile();
+    SaveManager::instance().deathCount = 1;
+    GameTimer::instance().seconds = 0.f;
+    GameTimer::instance().running = false;
+}
+
 } // namespace
 
 TEST(GameZones, EdgesAreStrictWhereTheyShouldBe)
@@ -374,12 +384,8 @@ TEST(Game, UnusableSavesAreNotAppliedAndStayOnDisk)
     };
     for (const char* text : files) {
         PlayFixture f;
-        f.dir.write("saveFile.json", text);
+        continueWith(f, text);
         SaveManager& saves = SaveManager::instance();
-        saves.checkSaveFile();
-        saves.deathCount = 1;
-        GameTimer::instance().seconds = 0.f;
-        GameTimer::instance().running = false;
         testing::internal::CaptureStderr();
         {
             Game game;
@@ -426,12 +432,8 @@ TEST(Game, AContinuedSaveThatIsNotTakenStartsHerAtTheSpawnPoint)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PlayFixture f;
-        f.dir.write("saveFile.json", c.text);
+        continueWith(f, c.text);
         SaveManager& saves = SaveManager::instance();
-        saves.checkSaveFile();
-        saves.deathCount = 1;
-        GameTimer::instance().seconds = 0.f;
-        GameTimer::instance().running = false;
         testing::internal::CaptureStderr();
         {
             Game game;
@@ -474,13 +476,9 @@ TEST(Game, SavedNumbersAreHeldToWhatTheirFieldsCanHold)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.player) + " timer " + c.timer);
         PlayFixture f;
-        f.dir.write("saveFile.json", std::string(R"({"entities":{"player":)") + c.player + R"(},"gameTimer":{"timer":)"
-                                         + c.timer + R"(},"map":{"name":"assets/map/level.json"}})");
+        continueWith(f, std::string(R"({"entities":{"player":)") + c.player + R"(},"gameTimer":{"timer":)" + c.timer
+                            + R"(},"map":{"name":"assets/map/level.json"}})");
         SaveManager& saves = SaveManager::instance();
-        saves.checkSaveFile();
-        saves.deathCount = 1;
-        GameTimer::instance().seconds = 0.f;
-        GameTimer::instance().running = false;
         testing::internal::CaptureStderr();
         {
             Game game;
