@@ -74,32 +74,37 @@ sf::RenderWindow* windowFromConfig()
         std::cerr << kConfigFile << ": member \"screen\" is \"" << screen << "\"; " << accepted << std::endl;
         return nullptr;
     }
-    const bool vsync = jsonBool(root, "vsync", false, kConfigFile, false);
-    const int framerate = jsonInt(root, "framerate", 0, kConfigFile, false);
-    return createWindow(framerate, vsync, style);
+    return createWindow(configFramerate(root), configVsync(root), style);
 }
 
-// A missing member reads as 0; a member of the wrong type keeps the volume
-// it would have replaced.
-float volumeMember(const Json::Value& root, const char* key, float current)
-{
-    if (!root.isMember(key))
-        return 0.f;
-    return jsonFloat(root, key, current / 100.f, kAudioFile) * 100.f;
-}
-
+// The file is left as it is; the audio library only ever gets gains from 0
+// to 100, whatever the file holds.
 void applyAudioFile()
 {
     Json::Value root;
     if (loadJsonFile(kAudioFile, root) != JsonLoad::Ok)
         return;
-    sf::Listener::setGlobalVolume(volumeMember(root, "global", sf::Listener::getGlobalVolume()));
-    soundVolume = volumeMember(root, "sound", soundVolume);
-    musicVolume = volumeMember(root, "music", musicVolume);
+    sf::Listener::setGlobalVolume(volumeGain(audioFileVolume(root, "global", sf::Listener::getGlobalVolume() / 100.f)));
+    soundVolume = volumeGain(audioFileVolume(root, "sound", soundVolume / 100.f));
+    musicVolume = volumeGain(audioFileVolume(root, "music", musicVolume / 100.f));
     SoundManager::applyVolumes();
 }
 
 } // namespace
+
+bool configVsync(const Json::Value& root)
+{
+    if (!root.isMember("vsync"))
+        return false;
+    return jsonBool(root, "vsync", true, kConfigFile);
+}
+
+int configFramerate(const Json::Value& root)
+{
+    if (!root.isMember("framerate"))
+        return 0;
+    return jsonInt(root, "framerate", 60, kConfigFile);
+}
 
 sf::RenderWindow* createWindow(int framerate, bool vsync, sf::Uint32 style)
 {

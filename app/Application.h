@@ -9,6 +9,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Vector2.hpp>
+#include <json/json.h>
 
 #include "app/physics/PhysicsApi.h"
 
@@ -38,6 +39,12 @@ extern Application application;
 
 // The font of the playing screen's debug-mode label; owned.
 extern sf::Font* appFont;
+
+// "vsync" and "framerate" of a parsed "config.json". A missing member reads
+// as off and as no limit; one of the wrong type (reported) as the default
+// file has it: on, 60.
+bool configVsync(const Json::Value& root);
+int configFramerate(const Json::Value& root);
 
 // A 1920x1080 window titled "Moonspire" with the given SFML style; the
 // frame-rate limit is taken modulo 65536, 0 meaning no limit.

@@ -170,20 +170,27 @@ void setFixedBindings()
 
 // The bindings used when "controls.json" is missing (and, in memory only,
 // when it cannot be read).
+struct DefaultKeys {
+    int move[4];   // right, left, up, down
+    int noclip[6];
+    int jump, attack, parry, dash, run;
+};
+
+DefaultKeys defaultKeys(bool french)
+{
+    if (french)
+        return {{Key::D, Key::Q, Key::Z, Key::S}, {Key::D, Key::Q, Key::E, Key::A, Key::Z, Key::S},
+                Key::Space, Key::M, Key::L, Key::LControl, Key::LShift};
+    return {{Key::D, Key::A, Key::W, Key::S}, {Key::D, Key::A, Key::E, Key::Q, Key::W, Key::S},
+            Key::Space, Key::M, Key::L, Key::LControl, Key::LShift};
+}
+
 void setDefaultBindings(bool french)
 {
-    if (french) {
-        const int move[4] = {Key::D, Key::Q, Key::Z, Key::S};
-        const int noclip[6] = {Key::D, Key::Q, Key::E, Key::A, Key::Z, Key::S};
-        std::copy(move, move + 4, movementKeys);
-        std::copy(noclip, noclip + 6, noclipKeys);
-    } else {
-        const int move[4] = {Key::D, Key::A, Key::W, Key::S};
-        const int noclip[6] = {Key::D, Key::A, Key::E, Key::Q, Key::W, Key::S};
-        std::copy(move, move + 4, movementKeys);
-        std::copy(noclip, noclip + 6, noclipKeys);
-    }
-    setActionKeys(Key::Space, Key::M, Key::L, Key::LControl, Key::LShift);
+    const DefaultKeys keys = defaultKeys(french);
+    std::copy(keys.move, keys.move + 4, movementKeys);
+    std::copy(keys.noclip, keys.noclip + 6, noclipKeys);
+    setActionKeys(keys.jump, keys.attack, keys.parry, keys.dash, keys.run);
     setFixedBindings();
 }
 
@@ -204,7 +211,9 @@ Json::Value defaultFile()
     return root;
 }
 
-int readBinding(const Json::Value& keys, const char* member)
+// A member that is not a text at all is damage, not a choice: it gets the
+// key a missing file would give (`fallback`).
+int readBinding(const Json::Value& keys, const char* member, int fallback)
 {
     if (!keys.isMember(member)) {
         std::cerr << kControlsFile << ": member \"keys." << member << "\" is missing; that binding has no key."
@@ -213,16 +222,19 @@ int readBinding(const Json::Value& keys, const char* member)
     }
     const Json::Value& value = keys[member];
     if (!value.isString()) {
-        std::cerr << kControlsFile << ": member \"keys." << member << "\" is not a key name; that binding has no key."
-                  << std::endl;
-        return -1;
+        std::cerr << kControlsFile << ": member \"keys." << member << "\" is not a key name; it gets its default key, \""
+                  << keyToString(fallback) << "\"." << std::endl;
+        markJsonFileDamaged(kControlsFile);
+        return fallback;
     }
     const std::string name = value.asString();
     const int key = stringToKey(name);
     // "Unknown" is how the file itself records an unbound slot.
-    if (key < 0 && name != "Unknown")
+    if (key < 0 && name != "Unknown") {
         std::cerr << kControlsFile << ": member \"keys." << member << "\" names no key (\"" << name
                   << "\"); that binding has no key." << std::endl;
+        markJsonFileDamaged(kControlsFile);
+    }
     return key;
 }
 
@@ -328,6 +340,7 @@ InputManager::InputManager()
         }
         std::cerr << kControlsFile << ": member \"keys\" is not an object; using the default keys (file kept)."
                   << std::endl;
+        markJsonFileDamaged(kControlsFile);
         setDefaultBindings(currentKeyboardLayoutIsFrench());
         break;
     case JsonLoad::Broken:
@@ -355,12 +368,14 @@ void InputManager::loadKeys(const Json::Value& root)
 {
     static const Json::Value empty(Json::objectValue);
     const Json::Value& keys = (root.isObject() && root["keys"].isObject()) ? root["keys"] : empty;
-    setActionKeys(readBinding(keys, "jump"), readBinding(keys, "attack"), readBinding(keys, "parry"),
-                  readBinding(keys, "dash"), readBinding(keys, "run"));
-    movementKeys[0] = readBinding(keys, "right");
-    movementKeys[1] = readBinding(keys, "left");
-    movementKeys[2] = readBinding(keys, "up");
-    movementKeys[3] = readBinding(keys, "down");
+    const DefaultKeys defaults = defaultKeys(currentKeyboardLayoutIsFrench());
+    setActionKeys(readBinding(keys, "jump", defaults.jump), readBinding(keys, "attack", defaults.attack),
+                  readBinding(keys, "parry", defaults.parry), readBinding(keys, "dash", defaults.dash),
+                  readBinding(keys, "run", defaults.run));
+    movementKeys[0] = readBinding(keys, "right", defaults.move[0]);
+    movementKeys[1] = readBinding(keys, "left", defaults.move[1]);
+    movementKeys[2] = readBinding(keys, "up", defaults.move[2]);
+    movementKeys[3] = readBinding(keys, "down", defaults.move[3]);
     setFixedBindings();
 }
 

@@ -10,20 +10,41 @@
 // console line naming the file and the member.
 enum class JsonLoad { Ok, Missing, Broken };
 
+// The one parse step of every JSON text the game reads (its own files and
+// the maps). Never throws: the JSON library throws on some inputs (a very
+// deep nesting, for one), and such a text is simply not valid. `errors` gets
+// the library's explanation.
+bool parseJsonText(const std::string& text, Json::Value& root, std::string& errors);
+
 // Reads and parses `path`. A missing file is silent; a file that exists but
-// cannot be read or parsed (or is not an object) prints one line on stderr.
-JsonLoad loadJsonFile(const std::string& path, Json::Value& out);
+// cannot be read or parsed (or is not an object) prints one line on stderr,
+// ending with what the caller does about it (`outcome`).
+JsonLoad loadJsonFile(const std::string& path, Json::Value& out, const std::string& outcome = "using defaults");
+
+// A file whose text or members could not be used as they stand is
+// remembered as damaged until it is written again; the next write over it
+// says so once. Readers that judge a member unusable themselves mark it here.
+void markJsonFileDamaged(const std::string& path);
 
 // Member readers: `obj` may be any value (a non-object counts as empty).
 // A member that is absent returns the default silently when `required` is
-// false; a member of the wrong type always prints a line.
+// false; a member of the wrong type always prints a line. A float member
+// must be a finite number a float can hold (1e308 cannot).
 int jsonInt(const Json::Value& obj, const char* key, int def, const std::string& file, bool required = true);
 float jsonFloat(const Json::Value& obj, const char* key, float def, const std::string& file, bool required = true);
 bool jsonBool(const Json::Value& obj, const char* key, bool def, const std::string& file, bool required = true);
 std::string jsonString(const Json::Value& obj, const char* key, const std::string& def, const std::string& file,
                        bool required = true);
+// A finite number a float can hold (1e308 cannot: it would become infinity).
+bool isJsonFloat(const Json::Value& value);
+// A whole number held to [lo, hi]: one outside (of any size) is brought to
+// the nearer end, with a line naming the file, `name` (the member's dotted
+// path) and both values.
+int jsonIntIn(const Json::Value& obj, const char* key, int def, int lo, int hi, const std::string& file,
+              const char* name);
 
 // Writes `value` with the default stream writer to a temporary file beside
 // `path`, then renames it over `path`, so a failed write never destroys the
 // previous good file. Returns false (after a console line) on failure.
+// Writing over a file found damaged says so once.
 bool writeJsonFile(const std::string& path, const Json::Value& value);

@@ -1,17 +1,34 @@
 #include "app/SoundManager.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 #include <vector>
 
 #include "app/DirectoryListing.h"
+#include "app/JsonFile.h"
 #include "app/Mp3Reader.h"
 
 float soundVolume = 100.f;
 float musicVolume = 100.f;
 bool audioDeviceOk = false;
+
+float volumeGain(float fileValue)
+{
+    if (std::isnan(fileValue))
+        return 0.f;
+    return std::clamp(fileValue * 100.f, 0.f, 100.f);
+}
+
+float audioFileVolume(const Json::Value& root, const char* key, float current)
+{
+    if (!root.isMember(key))
+        return 0.f;
+    return jsonFloat(root, key, current, "audio.json");
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <SFML/Audio/Music.hpp>
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Audio/SoundBuffer.hpp>
+#include <json/json.h>
 
 // A short file decoded into memory. The sound points at the buffer beside
 // it, so an entry never moves once its buffer is attached (the table is a
@@ -20,6 +21,13 @@ struct SoundEntry {
 // The volumes every sound and every music get from applyVolumes (0 to 100).
 extern float soundVolume;
 extern float musicVolume;
+// The gain handed to the audio library for a volume as "audio.json" keeps
+// it (0 to 1, though the file may hold any finite number): 0 to 100.
+float volumeGain(float fileValue);
+// One volume member of a parsed "audio.json", as the file keeps it: a missing
+// member is silence (0); one that is not a finite number keeps `current`.
+float audioFileVolume(const Json::Value& root, const char* key, float current);
+
 // Set once at start-up by SoundManager::probeAudioDevice.
 extern bool audioDeviceOk;
 

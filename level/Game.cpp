@@ -87,12 +87,6 @@ const char* const kPanelLabels[BossPanel::kCellCount] = {
     "Chance Mêlée", "Chance Queue",  "Chance Lancer", "Chance Dash",
 };
 
-const Json::Value& member(const Json::Value& value, const char* key)
-{
-    static const Json::Value none;
-    return value.isObject() && value.isMember(key) ? value[key] : none;
-}
-
 void centreOrigin(sf::Text& text)
 {
     const sf::FloatRect bounds = text.getLocalBounds();
@@ -409,29 +403,22 @@ Game::~Game()
 void Game::restoreStats()
 {
     SaveManager& saves = SaveManager::instance();
+    // This screen's level load reads the files afresh.
+    saves.forgetReadSaves();
     if (!saves.saveExists)
         return;
-    const char* file = saves.hasBackup() ? kBackupFile : kSaveFile;
-    Json::Value root;
-    if (!SaveManager::readSaveFile(file, root))
+    const SavedGame* saved = saves.readSave(saves.hasBackup() ? kBackupFile : kSaveFile);
+    if (!saved)
         return;
 
-    const Json::Value& player = member(member(root, "entities"), "player");
-    // A life of 0 or less would end every continued game at once.
-    const int life = jsonInt(player, "life", 0, file);
-    if (life > 0)
-        Player::instance()->life = life;
-    else
-        std::cerr << file << ": \"entities.player.life\" is not a positive integer; the heroine keeps her full life."
-                  << std::endl;
-    const int savedDeaths = jsonInt(player, "deathCount", saves.deathCount, file);
-    if (savedDeaths > saves.deathCount)
-        saves.deathCount = savedDeaths;
+    if (saved->life > 0)
+        Player::instance()->life = saved->life;
+    if (saved->deathCount > saves.deathCount)
+        saves.deathCount = saved->deathCount;
 
     // A larger saved time wins; either way the count goes on from here.
     GameTimer& timer = GameTimer::instance();
-    const float savedTime = jsonFloat(member(root, "gameTimer"), "timer", timer.seconds, file);
-    timer.seconds = std::max(timer.seconds, savedTime);
+    timer.seconds = std::max(timer.seconds, saved->timer);
     timer.running = true;
 }
 
@@ -445,9 +432,8 @@ void Game::restoreLevel()
     else if (saves.hasBackup())
         file = kBackupFile;
 
-    Json::Value root;
-    if (file && SaveManager::readSaveFile(file, root))
-        transition.path = root["map"]["name"].asString();
+    if (const SavedGame* saved = file ? saves.readSave(file) : nullptr)
+        transition.path = saved->mapName;
     Map::current->load(transition.path);
 }
 

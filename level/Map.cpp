@@ -13,6 +13,7 @@
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
 #include "app/InputManager.h"
+#include "app/JsonFile.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
@@ -144,6 +145,7 @@ bool Map::load(const std::string& path)
     tiledMap = TiledMap::load(path);
     if (!tiledMap) {
         std::cerr << "Erreur: Impossible de charger la carte " << path << std::endl;
+        SaveManager::instance().forgetReadSaves();
         return false;
     }
 
@@ -172,6 +174,8 @@ bool Map::load(const std::string& path)
     // A backup is applied by one load only.
     if (SaveManager::instance().hasBackup())
         SaveManager::instance().deleteSave("backupFile.json");
+    // The next load reads the files afresh.
+    SaveManager::instance().forgetReadSaves();
     ambientEffect.loadForLevel(gameViewSize());
 
     isLoaded = true;
@@ -277,54 +281,50 @@ void Map::createObjects()
 void Map::placePlayer(const TiledObject& spawn)
 {
     SaveManager& saves = SaveManager::instance();
-    if (!saves.saveExists || Player::instance()->exitReached)
+    // Whenever the save's place is not taken, she starts at the spawn point.
+    const bool fromSave = saves.saveExists && !Player::instance()->exitReached;
+    if (!fromSave || !restorePlayerFromSave())
         Player::setPosition(b2Vec2{static_cast<float>(spawn.x) / 64.0f, -static_cast<float>(spawn.y) / 64.0f});
-    else
-        restorePlayerFromSave();
     if (saves.hasBackup())
         restorePlayerFromBackup();
 }
 
-namespace {
-// Moves the heroine to entities.player.pos of a save or backup file; a file
-// that cannot be used, or a position that is not two numbers, keeps her where
-// she is.
-void restorePlayerPosition(const std::string& fileName)
+bool Map::restorePlayerPosition(const std::string& fileName)
 {
-    Json::Value root;
-    if (!SaveManager::readSaveFile(fileName, root))
-        return;
-    // Each level is checked before it is indexed: the JSON library throws on
-    // a member read from a value that is not an object.
-    static const Json::Value none;
-    const Json::Value& entities = root.isMember("entities") ? root["entities"] : none;
-    const Json::Value& player = entities.isObject() && entities.isMember("player") ? entities["player"] : none;
-    const Json::Value& pos = player.isObject() && player.isMember("pos") ? player["pos"] : none;
-    if (!pos.isObject() || !pos["x"].isNumeric() || !pos["y"].isNumeric()) {
-        std::cerr << fileName << ": entities.player.pos is not two numbers; the heroine keeps her place." << std::endl;
-        return;
+    const SavedGame* saved = SaveManager::instance().readSave(fileName);
+    if (!saved || !saved->hasPosition)
+        return false;
+    // Inside the map's rectangle (metres, y up from its top edge at 0).
+    const float right = static_cast<float>(width) * static_cast<float>(tileWidth) / kPixelsPerMeter;
+    const float bottom = -static_cast<float>(height) * static_cast<float>(tileHeight) / kPixelsPerMeter;
+    const b2Vec2 p = saved->position;
+    if (p.x < 0.0f || p.x > right || p.y > 0.0f || p.y < bottom) {
+        std::cerr << fileName << ": entities.player.pos (" << p.x << ", " << p.y
+                  << ") is outside the map; the heroine's place is not restored from it." << std::endl;
+        markJsonFileDamaged(fileName);
+        return false;
     }
-    Player::setPosition(b2Vec2{pos["x"].asFloat(), pos["y"].asFloat()});
-}
-} // namespace
-
-void Map::restorePlayerFromSave()
-{
-    restorePlayerPosition("saveFile.json");
+    Player::setPosition(p);
+    return true;
 }
 
-void Map::restorePlayerFromBackup()
+bool Map::restorePlayerFromSave()
 {
-    restorePlayerPosition("backupFile.json");
+    return restorePlayerPosition("saveFile.json");
+}
+
+bool Map::restorePlayerFromBackup()
+{
+    return restorePlayerPosition("backupFile.json");
 }
 
 void Map::restoreObjects(const std::string& fileName)
 {
-    Json::Value root;
     // A file that cannot be read or is damaged restores nothing.
-    if (!SaveManager::readSaveFile(fileName, root))
+    const SavedGame* saved = SaveManager::instance().readSave(fileName);
+    if (!saved)
         return;
-    const Json::Value& entities = root["entities"];
+    const Json::Value& entities = saved->entities;
 
     // An enemy without a living entry of its index dies in its next update.
     const Json::Value* enemies = savedArray(fileName, entities, "enemies");
@@ -336,13 +336,13 @@ void Map::restoreObjects(const std::string& fileName)
         if (!listedAlive(staticEnemies, enemy->index))
             enemy->life = 0;
 
-    const Json::Value* saved = entities.isObject() && entities["checkpoints"].isArray() ? &entities["checkpoints"] : nullptr;
-    if (entities.isObject() && entities.isMember("checkpoints") && !saved)
+    const Json::Value* usedFlags = entities.isObject() && entities["checkpoints"].isArray() ? &entities["checkpoints"] : nullptr;
+    if (entities.isObject() && entities.isMember("checkpoints") && !usedFlags)
         std::cerr << fileName << ": member \"entities.checkpoints\" is not an array; no checkpoint is used." << std::endl;
     for (std::size_t i = 0; i < checkpoints.size(); ++i) {
         bool used = false;
-        if (saved && i < saved->size()) {
-            const Json::Value& entry = (*saved)[static_cast<Json::ArrayIndex>(i)];
+        if (usedFlags && i < usedFlags->size()) {
+            const Json::Value& entry = (*usedFlags)[static_cast<Json::ArrayIndex>(i)];
             used = entry.isObject() && entry["used"].isBool() && entry["used"].asBool();
         }
         checkpoints[i]->used = used;

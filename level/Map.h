@@ -28,11 +28,15 @@ public:
     bool load(const std::string& path);
     void unload();
     void createObjects();
-    void restorePlayerFromSave();
-    void restorePlayerFromBackup();
+    // Move her to the file's position when it holds one inside the map;
+    // false (the file reported) when she is left where she is.
+    bool restorePlayerFromSave();
+    bool restorePlayerFromBackup();
     void restoreObjects(const std::string& fileName);
     // The "PlayerSpawn" rule: spawn point, save or backup position.
     void placePlayer(const TiledObject& spawn);
+    // The two above, for one file.
+    bool restorePlayerPosition(const std::string& fileName);
 
     // Object handlers, one per Tiled type.
     void createCollisionPolygon(const TiledObject& object);

@@ -1,6 +1,8 @@
 #include "level/SaveManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -24,7 +26,9 @@ const char* const kFirstLevel = "assets/map/map4.json";
 const char* const kIconPath = "assets/saveIcon.png";
 const sf::Vector2f kIconPosition(1824.f, 972.f);
 const float kIconScale = 0.5f;
-const int kFullLife = 5;
+// Far beyond any play-through, and still a whole-second count the end screen
+// can show.
+const float kMaxPlayTime = 1.0e9f; // seconds
 
 bool canOpen(const char* fileName)
 {
@@ -48,15 +52,23 @@ void writeLiving(Json::Value& entities, const char* key, const std::vector<int>&
 
 Json::Value SaveContents::toJson() const
 {
+    // Every number goes out as one the reader takes back: no infinity (which
+    // the writer would print as 1e+9999), nothing outside its field's range.
     Json::Value root(Json::objectValue);
-    root["gameTimer"]["timer"] = static_cast<double>(timer);
+    root["gameTimer"]["timer"] = static_cast<double>(std::isfinite(timer) ? std::clamp(timer, 0.0f, kMaxPlayTime) : 0.0f);
     root["map"]["name"] = mapName;
 
     Json::Value& entities = root["entities"];
-    entities["player"]["life"] = life;
-    entities["player"]["deathCount"] = deathCount;
-    entities["player"]["pos"]["x"] = static_cast<double>(posX);
-    entities["player"]["pos"]["y"] = static_cast<double>(posY);
+    // As the reader takes it back: no life at all would end the continued
+    // game at once, so it reads as the full life.
+    entities["player"]["life"] = life > 0 ? std::min(life, Player::fullLife) : Player::fullLife;
+    entities["player"]["deathCount"] = std::max(deathCount, 0);
+    // A position that is not a place is left out: the heroine then starts at
+    // the spawn point.
+    if (std::isfinite(posX) && std::isfinite(posY)) {
+        entities["player"]["pos"]["x"] = static_cast<double>(posX);
+        entities["player"]["pos"]["y"] = static_cast<double>(posY);
+    }
     writeLiving(entities, "enemies", enemies);
     writeLiving(entities, "staticEnemies", staticEnemies);
     if (ratAlive)
@@ -84,7 +96,7 @@ SaveContents SaveManager::gather(b2Vec2 position) const
     contents.mapName = MapTransition::instance().path;
     // Saves are written in play, where the heroine exists; none is made here.
     const Player* player = Player::existing();
-    contents.life = player ? player->life : kFullLife;
+    contents.life = player ? player->life : Player::fullLife;
     contents.deathCount = deathCount;
     contents.posX = position.x;
     contents.posY = position.y;
@@ -103,6 +115,7 @@ SaveContents SaveManager::gather(b2Vec2 position) const
 
 bool SaveManager::save(b2Vec2 position, const std::string& fileName)
 {
+    readSaves.erase(fileName);
     if (!writeJsonFile(fileName, gather(position).toJson()))
         return false;
     iconVisible = true;
@@ -124,6 +137,7 @@ bool SaveManager::hasBackup() const
 void SaveManager::deleteSave(std::string fileName)
 {
     std::remove(fileName.c_str());
+    readSaves.erase(fileName);
     if (fileName == kSaveFile) {
         MapTransition::instance().path = kFirstLevel;
         saveExists = false;
@@ -191,20 +205,97 @@ bool SaveManager::isSafeMapPath(const std::string& path)
 
 bool SaveManager::readSaveFile(const std::string& fileName, Json::Value& root)
 {
-    const JsonLoad result = loadJsonFile(fileName, root);
-    if (result == JsonLoad::Missing)
-        return false;
-    if (result == JsonLoad::Broken) {
-        std::cerr << fileName << ": damaged; nothing is restored from it and it is left as it is." << std::endl;
+    // The level load deletes a backup whatever it holds; a save stays until
+    // the next good save replaces it.
+    const std::string fate = fileName == kBackupFile ? "the level load removes it" : "it is left as it is";
+    const JsonLoad result = loadJsonFile(fileName, root, "nothing is restored from it and " + fate);
+    if (result != JsonLoad::Ok) {
         root = Json::Value();
         return false;
     }
     const Json::Value& map = root["map"];
     if (!map.isObject() || !map["name"].isString() || !isSafeMapPath(map["name"].asString())) {
-        std::cerr << fileName << ": \"map.name\" is not a map file under assets/map/; nothing is restored from it."
-                  << std::endl;
+        std::cerr << fileName << ": \"map.name\" is not a map file under assets/map/; nothing is restored from it and "
+                  << fate << "." << std::endl;
+        markJsonFileDamaged(fileName);
         root = Json::Value();
         return false;
     }
     return true;
+}
+
+namespace {
+
+const Json::Value& memberOf(const Json::Value& value, const char* key)
+{
+    static const Json::Value none;
+    return value.isObject() && value.isMember(key) ? value[key] : none;
+}
+
+SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
+{
+    SavedGame game;
+    game.mapName = root["map"]["name"].asString();
+    game.entities = memberOf(root, "entities");
+    const Json::Value& player = memberOf(game.entities, "player");
+
+    const Json::Value& pos = memberOf(player, "pos");
+    if (isJsonFloat(memberOf(pos, "x")) && isJsonFloat(memberOf(pos, "y"))) {
+        game.hasPosition = true;
+        game.position = {pos["x"].asFloat(), pos["y"].asFloat()};
+    } else {
+        std::cerr << fileName << ": entities.player.pos is not two numbers; the heroine's place is not restored from it."
+                  << std::endl;
+        markJsonFileDamaged(fileName);
+    }
+
+    // A life of 0 or less would end every continued game at once.
+    game.life = jsonIntIn(player, "life", 0, INT_MIN, Player::fullLife, fileName, "entities.player.life");
+    if (game.life <= 0) {
+        if (memberOf(player, "life").isNumeric())
+            std::cerr << fileName << ": \"entities.player.life\" is not a positive integer; the heroine keeps her full life."
+                      << std::endl;
+        game.life = 0;
+    }
+    game.deathCount = jsonIntIn(player, "deathCount", -1, 0, INT_MAX, fileName, "entities.player.deathCount");
+
+    const float timer = jsonFloat(memberOf(root, "gameTimer"), "timer", std::nanf(""), fileName);
+    if (std::isnan(timer)) {
+        game.timer = -1.0f;
+    } else if (timer > kMaxPlayTime || timer < 0.0f) {
+        std::cerr << fileName << ": member \"gameTimer.timer\" is " << timer << ", outside 0 to " << kMaxPlayTime
+                  << " seconds; using " << std::clamp(timer, 0.0f, kMaxPlayTime) << "." << std::endl;
+        markJsonFileDamaged(fileName);
+        game.timer = std::clamp(timer, 0.0f, kMaxPlayTime);
+    } else {
+        game.timer = timer;
+    }
+    return game;
+}
+
+} // namespace
+
+const SavedGame* SaveManager::readSave(const std::string& fileName)
+{
+    auto found = readSaves.find(fileName);
+    if (found == readSaves.end()) {
+        ReadSave read;
+        Json::Value root;
+        read.usable = readSaveFile(fileName, root);
+        if (read.usable)
+            read.game = checkedSave(fileName, root);
+        found = readSaves.emplace(fileName, std::move(read)).first;
+    }
+    return found->second.usable ? &found->second.game : nullptr;
+}
+
+void SaveManager::forgetReadSaves()
+{
+    readSaves.clear();
+}
+
+void SaveManager::countDeath()
+{
+    if (deathCount < INT_MAX)
+        deathCount += 1;
 }

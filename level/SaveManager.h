@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ struct SaveContents {
     Json::Value toJson() const;
 };
 
+// A save or backup as the game applies it, read and checked once per level
+// load: every number is already one its field can hold.
+struct SavedGame {
+    std::string mapName;       // passed the map path check
+    bool hasPosition = false;  // entities.player.pos held two finite numbers
+    b2Vec2 position{0.0f, 0.0f};
+    int life = 0;              // 1 to the full life; 0: the file gives none
+    int deathCount = -1;       // -1: the file gives none
+    float timer = -1.0f;       // seconds; below 0: the file gives none
+    Json::Value entities;      // the object lists, read by the level load
+};
+
 // Progress in "saveFile.json" (checkpoints, level changes; resumed by the
 // menu's Continue) and "backupFile.json" (the pause menu's Settings, read back
 // by the Game screen built on the way back). Also counts deaths and shows the
@@ -58,6 +71,17 @@ public:
     // The icon's fade step, once per play frame.
     void updateIcon(float dt);
 
+    // The save or backup as this level load applies it, or null when the file
+    // is missing or cannot be applied at all (reported once). The file is
+    // read once: later calls until `forgetReadSaves`, `save` or `deleteSave`
+    // of that file give the same result without a second read or line.
+    const SavedGame* readSave(const std::string& fileName);
+    // Called when a level load is done with the files.
+    void forgetReadSaves();
+
+    // One more death; the count stops at the largest int.
+    void countDeath();
+
     // Opens a save or backup for restoring. False when the file is missing
     // (silently), is not a JSON object, or names a map outside "assets/map/"
     // (with a console line): such a file is not applied, and it stays on disk
@@ -79,4 +103,10 @@ public:
 
 private:
     SaveManager() = default;
+
+    struct ReadSave {
+        bool usable = false;
+        SavedGame game;
+    };
+    std::map<std::string, ReadSave> readSaves;
 };

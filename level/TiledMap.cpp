@@ -8,6 +8,8 @@
 
 #include <json/json.h>
 
+#include "app/JsonFile.h"
+
 namespace {
 
 // Tiled keeps its flip and rotation flags in the top bits of a tile id; the
@@ -316,11 +318,9 @@ TiledMap* TiledMap::load(const std::string& path)
 
 TiledMap* TiledMap::parse(const std::string& text, const std::string& path)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> jsonReader(builder.newCharReader());
     std::string errors;
     Json::Value root;
-    if (text.empty() || !jsonReader->parse(text.data(), text.data() + text.size(), &root, &errors)) {
+    if (!parseJsonText(text, root, errors)) {
         std::cerr << "Tiled: " << path << ": not valid JSON" << std::endl;
         return nullptr;
     }

@@ -46,7 +46,7 @@ constexpr float kArrowSpeed = 20.0f;         // m/s
 constexpr float kArrowLifetime = 2.0f;       // seconds
 constexpr float kWalkStepFrames = 4.0f;      // walk frames between footsteps
 constexpr float kRunStepFrames = 3.5f;       // run frames between footsteps
-constexpr int kMaxLife = 5;
+constexpr int kMaxLife = Player::fullLife;
 constexpr float kLightRadius = 750.0f;  // pixels
 constexpr int kLightRays = 64;
 constexpr const char* kFirstLevel = "assets/map/map4.json";
@@ -820,7 +820,7 @@ void Player::takeDamage() {
 
 void Player::startDeath() {
     dead = true;
-    SaveManager::instance().deathCount += 1;
+    SaveManager::instance().countDeath();
     SoundManager::play("player_death", "", true);
     setAnimation(PlayerState::Death);
 }

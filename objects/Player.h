@@ -43,6 +43,8 @@ extern float groundRayLength;
 // not scaled by the frame time.
 class Player : public Entities {
 public:
+    // The life of a new heroine, and the most she can have.
+    static constexpr int fullLife = 5;
     // The heroine, created when there is none: any access after a teardown
     // brings a fresh one. Use it inside play only.
     static Player* instance();

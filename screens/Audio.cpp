@@ -1,6 +1,7 @@
 #include "screens/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include <SFML/Audio/Listener.hpp>
@@ -23,20 +24,6 @@ const float kBarX = 576.f;
 const float kLabelX = 384.f;
 const float kSliderRows[3] = {324.f, 432.f, 540.f}; // Global, Sound, Music
 
-// A missing member is silence (0); one that is not a number keeps `current`.
-float volumeMember(const Json::Value& root, const char* key, float current)
-{
-    if (!root.isMember(key))
-        return 0.f;
-    return jsonFloat(root, key, current, kAudioFile);
-}
-
-// The audio library is handed gains it can take; the slider keeps whatever
-// the file said.
-float gain(float value)
-{
-    return std::clamp(value * 100.f, 0.f, 100.f);
-}
 
 } // namespace
 
@@ -86,17 +73,22 @@ void Audio::applyConfig(Json::Value root)
     const char* keys[3] = {"global", "sound", "music"};
     for (int i = 0; i < 3; ++i) {
         Slider& s = sliders[static_cast<std::size_t>(i)];
-        s.value = volumeMember(root, keys[i], s.value);
+        s.value = audioFileVolume(root, keys[i], s.value);
         s.placeKnob();
     }
 }
 
 void Audio::saveConfig()
 {
+    // A value the file could not hold back (infinity would be written as
+    // 1e+9999, which no reader takes) goes out as the gain in use.
+    const auto stored = [](float value) {
+        return static_cast<double>(std::isfinite(value) ? value : volumeGain(value) / 100.f);
+    };
     Json::Value root(Json::objectValue);
-    root["global"] = static_cast<double>(sliders[0].value);
-    root["sound"] = static_cast<double>(sliders[1].value);
-    root["music"] = static_cast<double>(sliders[2].value);
+    root["global"] = stored(sliders[0].value);
+    root["sound"] = stored(sliders[1].value);
+    root["music"] = stored(sliders[2].value);
     // A failed write is reported there; the player still goes back.
     writeJsonFile(kAudioFile, root);
     std::cout << "Settings" << std::endl;
@@ -160,9 +152,11 @@ void Audio::update(float)
     for (Slider& s : sliders)
         s.update(window);
 
-    sf::Listener::setGlobalVolume(gain(sliders[0].value));
-    soundVolume = gain(sliders[1].value);
-    musicVolume = gain(sliders[2].value);
+    // The audio library is handed gains it can take; the slider keeps
+    // whatever the file said.
+    sf::Listener::setGlobalVolume(volumeGain(sliders[0].value));
+    soundVolume = volumeGain(sliders[1].value);
+    musicVolume = volumeGain(sliders[2].value);
     SoundManager::applyVolumes();
     updateHighlight();
 }

@@ -142,8 +142,8 @@ void Video::showValues(const std::string& rateText)
 void Video::applyConfig(Json::Value root)
 {
     // Read as start-up reads them, so the screen shows what the window got.
-    vsync = jsonBool(root, "vsync", false, configPath, false);
-    framerate = jsonInt(root, "framerate", 0, configPath, false);
+    vsync = configVsync(root);
+    framerate = configFramerate(root);
     // Leaving the screen writes the style back; an empty or unknown one
     // would keep the next start from opening a window.
     screen = jsonString(root, "screen", "Borderless", configPath);
@@ -151,6 +151,7 @@ void Video::applyConfig(Json::Value root)
         std::cerr << configPath << ": member \"screen\" is \"" << screen
                   << "\", not \"Windowed\", \"Borderless\" or \"Fullscreen\"; showing \"Borderless\"." << std::endl;
         screen = "Borderless";
+        markJsonFileDamaged(configPath);
     }
     showValues(std::to_string(framerate));
 }

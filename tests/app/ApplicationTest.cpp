@@ -181,6 +181,11 @@ TEST(Application, AudioFileSetsTheVolumes)
         {"{\"global\": \"loud\", \"sound\": [1], \"music\": 0.5}", 100.f, 100.f, 50.f},
         {"{\"global\": 0.5", 100.f, 100.f, 100.f},
         {"[0.5]", 100.f, 100.f, 100.f},
+        // The audio library only ever gets 0 to 100; the file stays as it is.
+        {"{\"global\": 1.5, \"sound\": -0.5, \"music\": 250}", 100.f, 0.f, 100.f},
+        {"{\"global\": -3, \"sound\": 2, \"music\": 0.5}", 0.f, 100.f, 50.f},
+        // Beyond a float: not a volume, the one in use stays.
+        {"{\"global\": 1e308, \"sound\": -1e308, \"music\": 0.5}", 100.f, 100.f, 50.f},
     };
     appContext = new AppContext();
     for (const auto& c : cases) {

@@ -115,7 +115,10 @@ TEST(InputMapping, FileBindingsAreReadAndNoclipKeysStayUnassigned)
     EXPECT_EQ(dir.read("controls.json"), file) << "an existing file is not rewritten";
 }
 
-TEST(InputMapping, BadMembersAreUnboundWithOneLineEach)
+// A name outside the key table, or a missing member, leaves the binding
+// unbound; a member that is not a text at all is damage and gets the key a
+// missing file gives.
+TEST(InputMapping, BadMembersGetOneLineEach)
 {
     ScratchDir dir;
     dir.write("controls.json",
@@ -126,14 +129,20 @@ TEST(InputMapping, BadMembersAreUnboundWithOneLineEach)
     const std::string err = testing::internal::GetCapturedStderr();
     for (const char* member : {"keys.jump", "keys.attack", "keys.parry", "keys.dash", "keys.down"})
         EXPECT_NE(err.find(std::string("\"") + member + "\""), std::string::npos) << member << "\n" << err;
-    for (int i : {0, 1, 4, 5})
-        EXPECT_EQ(actionKeys[i], -1) << i;
-    EXPECT_EQ(actionKeys[6], Key::LShift);
-    EXPECT_EQ(movementKeys[3], -1);
+    const struct { InputAction action; int key; } expected[] = {
+        {InputAction::Jump, Key::Space},   // [1]
+        {InputAction::Attack, Key::M},     // 5
+        {InputAction::Parry, -1},          // "space": no such name
+        {InputAction::Dash, Key::LControl}, // {}
+        {InputAction::Run, Key::LShift},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(actionKeys[static_cast<int>(e.action)], e.key) << static_cast<int>(e.action);
+    EXPECT_EQ(movementKeys[3], -1) << "missing";
     // An unbound action is never pressed, and the query does not touch the keyboard for it.
     useTestInput();
     heldKeys = {Key::Unknown};
-    EXPECT_FALSE(InputManager::isActionPressed(InputAction::Jump));
+    EXPECT_FALSE(InputManager::isActionPressed(InputAction::Parry));
 }
 
 TEST(InputMapping, UnreadableFileKeepsItAndPlaysWithTheDefaults)

@@ -74,6 +74,25 @@ TEST(Startup, AnUnreadableConfigRunsWithTheDefaultsAndIsLeftAlone)
     }
 }
 
+TEST(Startup, DeeplyNestedFilesAreReadAsDamagedAndLeftAlone)
+{
+    // As deep as the JSON library goes before it throws.
+    const std::string nested(1000, '[');
+    ScratchDir dir;
+    for (const char* file : {"config.json", "controls.json", "audio.json"})
+        dir.write(file, nested);
+    GameProcess game;
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    ASSERT_TRUE(game.waitForOutput("All shaders loaded successfully.\n", 20.0)) << game.output();
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+    const std::string err = game.errors();
+    for (const char* file : {"config.json", "controls.json", "audio.json"}) {
+        EXPECT_NE(err.find(std::string(file) + ": not valid JSON"), std::string::npos) << err;
+        EXPECT_EQ(dir.read(file), nested) << file;
+    }
+}
+
 TEST(Startup, WrongTypedWindowSettingsAreReportedAndTheWindowStillOpens)
 {
     ScratchDir dir;

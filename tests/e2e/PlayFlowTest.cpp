@@ -102,8 +102,10 @@ TEST(PlayFlow, ACheckpointSavesAndContinueComesBackToIt)
 TEST(PlayFlow, ADeathLeadsToGameOverWhoseButtonsBothWork)
 {
     ScratchDir dir;
-    // The heroine stands below the first level's kill line.
-    writeSave(dir, 10.0, -40.0);
+    // The heroine stands in the middle of the first level's death zone,
+    // (8512, 1536) px and 192 x 128 px: a saved place outside the map would
+    // not be taken.
+    writeSave(dir, (8512.0 + 96.0) / 64.0, -(1536.0 + 64.0) / 64.0);
 
     GameProcess game;
     ASSERT_TRUE(reachMenu(game)) << game.output() << game.errors();

@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "app/FadeOverlay.h"
 #include "app/InputManager.h"
+#include "app/JsonFile.h"
 #include "app/PhysicsBody.h"
 #include "app/physics/PhysicsApi.h"
 #include "app/State.h"
@@ -127,6 +128,16 @@ const char* const kSave = R"({"entities":{"player":{"deathCount":3,"life":4,"pos
 
 const char* const kBackup = R"({"entities":{"player":{"deathCount":0,"life":5,"pos":{"x":2.0,"y":-3.0}}},
   "gameTimer":{"timer":75.0},"map":{"name":"assets/map/level.json"}})";
+
+// The menu's Continue with this save, after one death and no play time yet.
+void continueWith(PlayFixture& f, const std::string& save)
+{
+    f.dir.write("saveFile.json", save);
+    SaveManager::instance().checkSaveFile();
+    SaveManager::instance().deathCount = 1;
+    GameTimer::instance().seconds = 0.f;
+    GameTimer::instance().running = false;
+}
 
 } // namespace
 
@@ -373,12 +384,8 @@ TEST(Game, UnusableSavesAreNotAppliedAndStayOnDisk)
     };
     for (const char* text : files) {
         PlayFixture f;
-        f.dir.write("saveFile.json", text);
+        continueWith(f, text);
         SaveManager& saves = SaveManager::instance();
-        saves.checkSaveFile();
-        saves.deathCount = 1;
-        GameTimer::instance().seconds = 0.f;
-        GameTimer::instance().running = false;
         testing::internal::CaptureStderr();
         {
             Game game;
@@ -390,6 +397,158 @@ TEST(Game, UnusableSavesAreNotAppliedAndStayOnDisk)
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("saveFile.json"), std::string::npos) << text;
         EXPECT_EQ(f.dir.read("saveFile.json"), text);
+    }
+}
+
+// The fixture level's spawn point, (128, 1088) px, in metres.
+const b2Vec2 kFixtureSpawn{128.f / 64.f, -1088.f / 64.f};
+
+std::string fixtureSave(const std::string& mapName, const std::string& player)
+{
+    return R"({"entities":{"checkpoints":[{"used":true}],"player":)" + player + R"(},"gameTimer":{"timer":500.0},)"
+           + R"("map":{"name":)" + mapName + "}}";
+}
+
+TEST(Game, AContinuedSaveThatIsNotTakenStartsHerAtTheSpawnPoint)
+{
+    const std::string level = "\"assets/map/level.json\"";
+    const std::string life2 = R"({"deathCount":9,"life":2,"pos":{"x":10.0,"y":-5.0}})";
+    // Whole file refused: full life, and the level, deaths and time as a new game has them.
+    // Only the place refused: the rest of the save still holds.
+    const struct { const char* name; std::string text; bool taken; const char* says; } cases[] = {
+        {"not JSON", fixtureSave(level, life2).substr(0, 60), false, "saveFile.json"},
+        {"nested a thousand deep", fixtureSave(level, life2).substr(0, 60) + std::string(1000, '['), false,
+         "saveFile.json"},
+        {"map outside the map folder", fixtureSave("\"assets/map/../map/level.json\"", life2), false, "map.name"},
+        {"map name of the wrong type", fixtureSave("4", life2), false, "map.name"},
+        {"no position", fixtureSave(level, R"({"deathCount":9,"life":2})"), true, "entities.player.pos"},
+        {"position of texts", fixtureSave(level, R"({"deathCount":9,"life":2,"pos":{"x":"10","y":-5}})"), true,
+         "entities.player.pos"},
+        {"position far outside the map", fixtureSave(level, R"({"deathCount":9,"life":2,"pos":{"x":-1e9,"y":1e9}})"),
+         true, "entities.player.pos"},
+        {"position beyond a float", fixtureSave(level, R"({"deathCount":9,"life":2,"pos":{"x":1e308,"y":-5}})"), true,
+         "entities.player.pos"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayFixture f;
+        continueWith(f, c.text);
+        SaveManager& saves = SaveManager::instance();
+        testing::internal::CaptureStderr();
+        {
+            Game game;
+            const b2Vec2 at = b2Body_GetPosition(Player::existing()->body->bodyId);
+            EXPECT_FLOAT_EQ(at.x, kFixtureSpawn.x);
+            EXPECT_FLOAT_EQ(at.y, kFixtureSpawn.y);
+            EXPECT_EQ(Player::existing()->life, c.taken ? 2 : 5);
+            EXPECT_EQ(saves.deathCount, c.taken ? 9 : 1);
+            EXPECT_FLOAT_EQ(GameTimer::instance().seconds, c.taken ? 500.f : 0.f);
+            ASSERT_EQ(Map::checkpoints.size(), 1u);
+            EXPECT_EQ(Map::checkpoints[0]->used, c.taken);
+            // A second later she still stands there: on the floor, not fallen out of the map.
+            for (int frame = 0; frame < 60; ++frame)
+                game.update(1.f / 60.f);
+            EXPECT_GT(Player::existing()->life, 0);
+            EXPECT_NEAR(b2Body_GetPosition(Player::existing()->body->bodyId).x, kFixtureSpawn.x, 0.5f);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(f.dir.read("saveFile.json"), c.text) << "the player's file stays as it was";
+    }
+}
+
+TEST(Game, SavedNumbersAreHeldToWhatTheirFieldsCanHold)
+{
+    // The heroine's life is at most 5; the count and the time keep their
+    // start (1 death, 0 s) when the file's value cannot be taken.
+    const struct { const char* player; const char* timer; int life; int deaths; float seconds; const char* says; } cases[] = {
+        {R"({"deathCount":2,"life":1000,"pos":{"x":2,"y":-17}})", "10", 5, 2, 10.f, "entities.player.life"},
+        {R"({"deathCount":2,"life":1e9,"pos":{"x":2,"y":-17}})", "10", 5, 2, 10.f, "entities.player.life"},
+        {R"({"deathCount":2,"life":1e12,"pos":{"x":2,"y":-17}})", "10", 5, 2, 10.f, "entities.player.life"},
+        {R"({"deathCount":2147483647,"life":3,"pos":{"x":2,"y":-17}})", "10", 3, 2147483647, 10.f, nullptr},
+        {R"({"deathCount":1e12,"life":3,"pos":{"x":2,"y":-17}})", "10", 3, 2147483647, 10.f,
+         "entities.player.deathCount"},
+        {R"({"deathCount":-4,"life":3,"pos":{"x":2,"y":-17}})", "10", 3, 1, 10.f, "entities.player.deathCount"},
+        {R"({"deathCount":2,"life":3,"pos":{"x":2,"y":-17}})", "1e308", 3, 2, 0.f, "timer"},
+        {R"({"deathCount":2,"life":3,"pos":{"x":2,"y":-17}})", "3.5e38", 3, 2, 0.f, "timer"},
+        {R"({"deathCount":2,"life":3,"pos":{"x":2,"y":-17}})", "-20", 3, 2, 0.f, "timer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.player) + " timer " + c.timer);
+        PlayFixture f;
+        continueWith(f, std::string(R"({"entities":{"player":)") + c.player + R"(},"gameTimer":{"timer":)" + c.timer
+                            + R"(},"map":{"name":"assets/map/level.json"}})");
+        SaveManager& saves = SaveManager::instance();
+        testing::internal::CaptureStderr();
+        {
+            Game game;
+            EXPECT_EQ(Player::existing()->life, c.life);
+            EXPECT_EQ(saves.deathCount, c.deaths);
+            EXPECT_FLOAT_EQ(GameTimer::instance().seconds, c.seconds);
+
+            // The next checkpoint's save reads back as it was written.
+            ASSERT_TRUE(saves.save(b2Vec2{2.f, -17.f}, "saveFile.json"));
+            Json::Value root;
+            ASSERT_EQ(loadJsonFile("saveFile.json", root), JsonLoad::Ok) << f.dir.read("saveFile.json");
+            EXPECT_EQ(root["entities"]["player"]["life"].asInt(), c.life);
+            EXPECT_EQ(root["entities"]["player"]["deathCount"].asInt(), c.deaths);
+
+            // Her next death never runs the count past what it holds.
+            Player::existing()->life = 0;
+            game.update(1.f / 60.f);
+            EXPECT_TRUE(Player::existing()->dead);
+            EXPECT_EQ(saves.deathCount, c.deaths == 2147483647 ? 2147483647 : c.deaths + 1);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.says) {
+            const std::size_t at = err.find(c.says);
+            EXPECT_NE(at, std::string::npos) << err;
+            EXPECT_NE(err.rfind("saveFile.json", at), std::string::npos) << "the line names the file: " << err;
+        }
+    }
+}
+
+TEST(Game, EachProblemOfASaveIsReportedOncePerContinue)
+{
+    const struct { const char* name; const char* text; const char* says; } cases[] = {
+        {"map outside the map folder",
+         R"({"entities":{"player":{"life":2,"pos":{"x":2,"y":-17}}},"gameTimer":{"timer":1},"map":{"name":"/etc/x.json"}})",
+         "map.name"},
+        {"no position", R"({"entities":{"player":{"deathCount":0,"life":2}},"gameTimer":{"timer":1},
+           "map":{"name":"assets/map/level.json"}})", "entities.player.pos"},
+        {"not JSON", "{\"entities\":", "saveFile.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayFixture f;
+        f.dir.write("saveFile.json", c.text);
+        SaveManager::instance().checkSaveFile();
+        for (int visit = 0; visit < 2; ++visit) {
+            testing::internal::CaptureStderr();
+            { Game game; }
+            const std::string err = testing::internal::GetCapturedStderr();
+            std::size_t lines = 0;
+            for (std::size_t at = err.find(c.says); at != std::string::npos; at = err.find(c.says, at + 1))
+                ++lines;
+            EXPECT_EQ(lines, 1u) << "visit " << visit << ":\n" << err;
+        }
+    }
+}
+
+TEST(Game, ADamagedBackupIsReportedAsRemovedAndIsGoneAfterTheLoad)
+{
+    for (const char* text : {"{\"entities\":", R"({"map":{"name":"/etc/x.json"}})"}) {
+        SCOPED_TRACE(text);
+        PlayFixture f;
+        f.dir.write("backupFile.json", text);
+        SaveManager::instance().saveExists = false;
+        testing::internal::CaptureStderr();
+        { Game game; }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("backupFile.json"), std::string::npos) << err;
+        EXPECT_EQ(err.find("left as it is"), std::string::npos) << err;
+        EXPECT_NE(err.find("removes it"), std::string::npos) << err;
+        EXPECT_FALSE(f.dir.exists("backupFile.json"));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "level/Map.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -135,6 +136,23 @@ TEST(TiledMapTest, MissingOrNonJsonMapsAreNotRead)
     EXPECT_NE(err.find("garbage.json: not valid JSON"), std::string::npos);
     EXPECT_NE(err.find("array.json"), std::string::npos);
     EXPECT_NE(err.find("empty.json"), std::string::npos);
+}
+
+TEST(TiledMapTest, ADeeplyNestedMapIsNotReadAndTheLevelLoadSaysSo)
+{
+    ScratchDir dir;
+    // As deep as the JSON library goes before it throws, inside a map that
+    // is otherwise sound.
+    dir.write("assets/map/deep.json", "{\"width\":10,\"height\":10,\"tilewidth\":64,\"tileheight\":64,\"layers\":"
+                                          + std::string(1000, '['));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TiledMap::load("assets/map/deep.json"), nullptr);
+    Map map;
+    EXPECT_FALSE(map.load("assets/map/deep.json"));
+    EXPECT_FALSE(map.isLoaded);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("deep.json: not valid JSON"), std::string::npos) << err;
+    EXPECT_NE(err.find("Erreur: Impossible de charger la carte assets/map/deep.json\n"), std::string::npos) << err;
 }
 
 TEST(TiledMapTest, AMapWithoutUsableSizesIsNotRead)

@@ -131,7 +131,9 @@ TEST_F(VideoScreen, ConfigFileCases)
          "Fullscreen"},
         // Read as start-up reads them: no vsync, no limit.
         {"only the style", R"({"screen":"Borderless"})", false, 0, "0", "Borderless"},
-        {"wrong types", R"({"vsync":"yes","framerate":"fast","screen":"Windowed"})", false, 0, "0", "Windowed"},
+        // A member of the wrong type is damage: the default file's value.
+        {"wrong types", R"({"vsync":"yes","framerate":"fast","screen":"Windowed"})", true, 60, "60", "Windowed"},
+        {"rate as a text", R"({"vsync":false,"framerate":"60","screen":"Windowed"})", false, 60, "60", "Windowed"},
         // Quit writes the style back, so it must be one the next start can open.
         {"no style", R"({"vsync":true,"framerate":30})", true, 30, "30", "Borderless"},
         {"style in lower case", R"({"vsync":true,"framerate":30,"screen":"windowed"})", true, 30, "30", "Borderless"},
