@@ -300,8 +300,10 @@ Level buildAirLvl()
     }));
     level.area("EnemyZone", e, 16, 35, 6, "OwlArena");
     level.point("BossOwl", e + 20, 18, "owl");
-    level.point("Lanceur", e + 3, 21, "Lanceur1");
-    level.point("Lanceur", e + 32, 21, "Lanceur2");
+    // Each launcher throws towards the middle of the glade, where the owl
+    // flies low, and leaves room behind it to push a rock from.
+    level.point("Lanceur", e + 10, 21, "Lanceur1");
+    level.point("Lanceur", e + 25, 21, "Lanceur2");
     hint(level, e + 22.5, 21, 160, "The owl left a bumper: jump onto it to reach the ledge above.");
     for (double y : {10.0, 10.25, 10.5})
         level.point("EndZone", e + 30.5, y, "end");
