@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <cmath>
 #include <set>
 #include <string>
@@ -77,6 +78,8 @@ struct FrameRate {
     const char* name;
     double seconds;
 };
+
+void PrintTo(const FrameRate& rate, std::ostream* out) { *out << rate.name; }
 
 const FrameRate kFrameRates[] = {
     {"30 fps", 1.0 / 30.0},

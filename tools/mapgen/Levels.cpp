@@ -52,23 +52,26 @@ Level buildMap4()
     const std::string ceiling30 = fill(30, 'S');
 
     // A. Entrance: spawn, two steps, a glyph that pulls the heroine up to a ledge.
+    // A is both "left" and Interact, and the glyph pulls from 5 m around it:
+    // it hangs so high that only a jump from the block behind the spawn
+    // comes within reach, never one on the way on.
     const int a = level.section(rows({
         {2, ceiling30},
         {1, "SS..........l................."},
-        {9, "SS............................"},
+        {4, "SS............................"},
         {1, "SS..r........................."},
         {1, "SS............................"},
         {2, "SSSSSSS......................."},
-        {2, "SS............................"},
-        {2, "SS..................######...."},
-        {2, "SS............############...."},
+        {7, "SS............................"},
+        {2, "SS###...............######...."},
+        {2, "SS###.........############...."},
         {6, "SS############################"},
     }));
     level.point("PlayerSpawn", a + 8.5, 21, "spawn");
     hint(level, a + 11, 21, 256, "Walk with the movement keys. Press \\xA7jump\\xA7 to jump; hold it to jump higher.");
-    hint(level, a + 4, 21, 150, "A glyph glows above. Jump under it and press A: it pulls you up.");
-    level.area("Teleporter", a + 2, 12, 5, 2, "glyph");
-    level.point("LifeDropper", a + 4.5, 13.5, "barrel");
+    hint(level, a + 6, 21, 150, "A glyph glows high above. Jump from the block and press A at the top: it pulls you up.");
+    level.area("Teleporter", a + 2, 6, 4, 2, "glyph");
+    level.point("LifeDropper", a + 4.5, 8.5, "barrel");
 
     // B. A pit open to the depths, then a slope up to a plateau with a barrel to push.
     const int b = level.section(rows({
