@@ -88,6 +88,15 @@ const FrameRate kFrameRates[] = {
     {"4 fps", 0.25},
 };
 
+// Lets the heroine of a new game land at the spawn; her body's height there.
+float landedAtSpawn(double frameSeconds)
+{
+    runFor(2.0, frameSeconds);
+    Player* heroine = Player::existing();
+    EXPECT_TRUE(heroine && heroine->isGrounded()) << "she stands at the spawn";
+    return heroine ? b2Body_GetPosition(heroine->body->bodyId).y : 0.f;
+}
+
 class FixedStepRate : public ::testing::TestWithParam<FrameRate> {};
 
 } // namespace
@@ -159,11 +168,7 @@ TEST(FixedStep, AHeldJumpInTheFirstLevelPeaksAtTheSameHeightAtEveryFrameRate)
         currentScreen = game;
         jumpHeld = false;
         frame = kFrameCap;
-        runFor(2.0, frame);
-        Player* heroine = Player::existing();
-        ASSERT_NE(heroine, nullptr);
-        ASSERT_TRUE(heroine->isGrounded());
-        const float floorHeight = b2Body_GetPosition(heroine->body->bodyId).y;
+        const float floorHeight = landedAtSpawn(frame);
 
         game->heights.clear();
         jumpHeld = true;
@@ -201,11 +206,9 @@ TEST(FixedStepOnOwnDisplay, AJumpKeyTappedInsideOneLongFrameGivesOneShortHop)
     ASSERT_FALSE(window.empty());
     WatchedGame* game = new WatchedGame();
     currentScreen = game;
-    runFor(2.0, frame);
+    const float floorHeight = landedAtSpawn(frame);
     Player* heroine = Player::existing();
     ASSERT_NE(heroine, nullptr);
-    ASSERT_TRUE(heroine->isGrounded());
-    const float floorHeight = b2Body_GetPosition(heroine->body->bodyId).y;
 
     std::vector<std::string> calls;
     SoundManager::setCallLog(&calls);

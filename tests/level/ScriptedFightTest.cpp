@@ -29,6 +29,7 @@
 #include "objects/Player.h"
 #include "objects/Rock.h"
 #include "tests/TestSupport.h"
+#include "tests/app/TestWorld.h"
 
 namespace {
 
@@ -52,11 +53,7 @@ class ContinuedFight {
 public:
     ContinuedFight(const char* mapPath, int life)
     {
-        appContext = new AppContext();
-        b2WorldDef def = b2DefaultWorldDef();
-        def.gravity = b2Vec2{0.f, -10.f};
-        appContext->worldId = new b2WorldId(b2CreateWorld(&def));
-        b2World_EnableSleeping(*appContext->worldId, false);
+        makeTestWorld();
         appContext->view.setSize(1920.f, 1080.f);
         appContext->view.setCenter(960.f, 540.f);
         delete inputManager;
@@ -174,10 +171,19 @@ bool throwMeetsOwl(b2Vec2 rock, b2Vec2 launcher, const Boss_Owl& owl)
     return false;
 }
 
-void report(const char* boss, int fightUpdates, int life)
+// What a won fight leaves: the boss gone, the way on open, the heroine
+// alive; prints how long it took from its start to the boss's death.
+void expectWon(const char* boss, bool bossGone, bool wayOn, const Player& heroine, int lifeLeft, int fightStart,
+               int fightEnd)
 {
+    EXPECT_TRUE(bossGone) << "the " << boss << " is dead and gone";
+    EXPECT_TRUE(wayOn) << "what follows the " << boss << " opens";
+    EXPECT_FALSE(heroine.dead);
+    EXPECT_GE(lifeLeft, 1);
+    ASSERT_GE(fightStart, 0) << "the fight started";
+    ASSERT_GE(fightEnd, 0) << "the " << boss << " died";
     std::printf("[ScriptedFight] %s: fight lasted %.1f s, heroine has %d of 5 lives left\n", boss,
-                static_cast<double>(fightUpdates) / kUpdatesPerSecond, life);
+                static_cast<double>(fightEnd - fightStart) / kUpdatesPerSecond, lifeLeft);
 }
 
 } // namespace
@@ -257,14 +263,9 @@ TEST(ScriptedFight, TheRatFallsToAPlayerWhoParriesThenStrikes)
     const bool ledOn = MapTransition::instance().requested;
     testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(Boss_Rat::current, nullptr) << "the rat is dead and gone";
     EXPECT_EQ(BossTransition::current, nullptr) << "its gate opened";
-    EXPECT_TRUE(ledOn) << "the passage behind the gate starts the next level";
-    EXPECT_FALSE(heroine->dead);
-    EXPECT_GE(lifeLeft, 1);
-    ASSERT_GE(fightStart, 0);
-    ASSERT_GE(fightEnd, 0);
-    report("rat", fightEnd - fightStart, lifeLeft);
+    // The passage behind the gate starts the next level.
+    expectWon("rat", Boss_Rat::current == nullptr, ledOn, *heroine, lifeLeft, fightStart, fightEnd);
 }
 
 // The owl: wait beside the left launcher for its rock, step out from under
@@ -392,12 +393,7 @@ TEST(ScriptedFight, TheOwlFallsToAPlayerWhoThrowsItsRocksBackThenStrikes)
     const bool ended = heroine->endReached;
     testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(Boss_Owl::current, nullptr) << "the owl is dead and gone";
     EXPECT_TRUE(bumperLeft) << "it left its bumper to the last ledge";
-    EXPECT_TRUE(ended) << "the bumper throws her up to the end";
-    EXPECT_FALSE(heroine->dead);
-    EXPECT_GE(lifeLeft, 1);
-    ASSERT_GE(fightStart, 0);
-    ASSERT_GE(fightEnd, 0);
-    report("owl", fightEnd - fightStart, lifeLeft);
+    // The bumper throws her up to the last ledge and the end.
+    expectWon("owl", Boss_Owl::current == nullptr, ended, *heroine, lifeLeft, fightStart, fightEnd);
 }
