@@ -124,7 +124,7 @@ TEST_P(FixedStepRate, EverySimulatedSecondRunsSixtyUpdates)
     EXPECT_NEAR(GameTimer::instance().seconds, played, 1e-4) << rate.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, FixedStepRate, ::testing::ValuesIn(kFrameRates),
+INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepRate, ::testing::ValuesIn(kFrameRates),
                          [](const ::testing::TestParamInfo<FrameRate>& info) {
                              std::string name = info.param.name;
                              name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
