@@ -228,3 +228,66 @@ TEST(FixedStepOnOwnDisplay, AJumpKeyTappedInsideOneLongFrameGivesOneShortHop)
     EXPECT_LT(rise, 1.3f);
     EXPECT_TRUE(heroine->isGrounded());
 }
+
+namespace {
+
+// A screen that counts what the jump action's latches report per update.
+struct JumpLatchScreen : CountingScreen {
+    int presses = 0;
+    int releases = 0;
+    int pressUpdate = -1, releaseUpdate = -1;
+    void update(float dt) override
+    {
+        CountingScreen::update(dt);
+        if (InputManager::isActionPressed(InputAction::Jump, true)) {
+            ++presses;
+            pressUpdate = updates;
+        }
+        if (InputManager::isActionReleased(InputAction::Jump)) {
+            ++releases;
+            releaseUpdate = updates;
+        }
+    }
+};
+
+} // namespace
+
+// A press the window reported, by key or by pad button, when the key or
+// button is already up again: the first of the frame's twelve updates sees
+// the press, the second the release, and neither is seen twice.
+TEST(FixedStep, AReportedPressIsSeenByOneUpdateAndItsReleaseByTheNext)
+{
+    const struct {
+        const char* what;
+        bool pad;
+    } cases[] = {{"the jump key", false}, {"the pad's jump button", true}};
+    ScratchDir dir;
+    setKeyStateSource([](int) { return false; });
+    setPadStateSource([] {
+        PadState pad;
+        pad.connected = true;
+        return pad;
+    });
+    double frame = kFrameCap;
+    startApplication(&frame);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete currentScreen;
+        JumpLatchScreen* screen = new JumpLatchScreen();
+        currentScreen = screen;
+        application.runSteps(kFrameCap); // nothing held: the old release is consumed
+        screen->presses = screen->releases = screen->updates = 0;
+
+        if (c.pad)
+            notePadButtonPressed(0); // Jump on the pad
+        else
+            noteKeyPressed(sf::Keyboard::Space);
+        EXPECT_EQ(application.runSteps(kFrameCap), 12);
+        EXPECT_EQ(screen->presses, 1);
+        EXPECT_EQ(screen->pressUpdate, 1);
+        EXPECT_EQ(screen->releases, 1);
+        EXPECT_EQ(screen->releaseUpdate, 2);
+    }
+    setKeyStateSource({});
+    setPadStateSource({});
+}
