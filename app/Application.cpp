@@ -27,7 +27,9 @@ namespace {
 
 const unsigned kSceneWidth = 1920;
 const unsigned kSceneHeight = 1080;
-const float kMaxFrameTime = 0.2f; // seconds; a stall never makes a larger step
+const double kMaxFrameTime = 0.2; // seconds; a stall never advances the play further
+// Floating-point sums of frame times land a hair short of a whole step.
+const double kStepTolerance = 1e-6;
 const float kGameAspect = 16.f / 9.f;
 const float kMetresPerPixel = 1.f / 64.f;
 
@@ -217,6 +219,12 @@ void Application::processEvents(sf::RenderWindow& window)
 {
     sf::Event event;
     while (window.pollEvent(event)) {
+        // Polled input sees the press even when the key is up again before
+        // the next update runs.
+        if (event.type == sf::Event::KeyPressed)
+            noteKeyPressed(event.key.code);
+        else if (event.type == sf::Event::JoystickButtonPressed && event.joystickButton.joystickId == 0)
+            notePadButtonPressed(event.joystickButton.button);
         if (event.type == sf::Event::Closed) {
             window.close();
             continue;
@@ -251,7 +259,21 @@ void Application::processEvents(sf::RenderWindow& window)
 
 void Application::update()
 {
-    advance(std::min(kMaxFrameTime, frameClock->restart().asSeconds()));
+    const double frame =
+        frameTimeSource ? frameTimeSource() : static_cast<double>(frameClock->restart().asMicroseconds()) * 1e-6;
+    runSteps(frame);
+}
+
+int Application::runSteps(double frameSeconds)
+{
+    frameAccumulator += std::min(kMaxFrameTime, std::max(0.0, frameSeconds));
+    int steps = 0;
+    while (frameAccumulator + kStepTolerance >= kUpdateStep) {
+        frameAccumulator = std::max(0.0, frameAccumulator - kUpdateStep);
+        advance(static_cast<float>(kUpdateStep));
+        ++steps;
+    }
+    return steps;
 }
 
 void Application::advance(float dt)
@@ -271,6 +293,7 @@ void Application::advance(float dt)
         currentScreen->update(dt);
     if (screenChangePending && overlay.phase == FadePhase::Black)
         switchScreen();
+    clearNotedPresses();
 }
 
 void Application::render(sf::RenderWindow& window, sf::RenderTexture& scene)
@@ -305,4 +328,11 @@ void Application::render(sf::RenderWindow& window, sf::RenderTexture& scene)
     if (DebugToggles::showHitbox)
         b2World_Draw(*appContext->worldId, &appContext->debugDraw);
     window.display();
+}
+
+void Application::runFrame(sf::RenderWindow& window)
+{
+    processEvents(window);
+    update();
+    render(window, *sceneTexture);
 }

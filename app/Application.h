@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <SFML/Graphics/Font.hpp>
@@ -19,6 +20,16 @@ public:
     sf::Clock* frameClock = nullptr;        // owned; measures each frame
     sf::RenderTexture* sceneTexture = nullptr; // owned; 1920x1080, every screen draws here
 
+    // The play is tuned per update at 60 updates a second (gravity, jump
+    // cut, speeds and counted timers act once per update), so it runs at
+    // that rate whatever the display does: every frame adds its time to
+    // frameAccumulator and as many whole steps run as have gathered.
+    static constexpr double kUpdateStep = 1.0 / 60.0;
+    double frameAccumulator = 0.0;          // seconds not yet run as an update
+    // Where the frame time comes from: the frame clock when empty. A test
+    // installs its own to run the loop on simulated time.
+    std::function<double()> frameTimeSource;
+
     // Everything between the creation of the context and the first screen:
     // the window from "config.json", the volumes from "audio.json", the view,
     // the fade overlay, the physics world, the scene texture, the debug
@@ -26,13 +37,18 @@ public:
     void init();
     // Drains the window's event queue.
     void processEvents(sf::RenderWindow& window);
-    // One frame of logic with the measured frame time, capped at 0.2 s.
+    // One frame of logic: the frame time (capped at 0.2 s) joins the
+    // accumulator, then every whole step of it runs as one update.
     void update();
-    // The same frame of logic for a given (already capped) frame time.
+    // The same for a given frame time; returns the number of updates run.
+    int runSteps(double frameSeconds);
+    // One update of dt seconds.
     void advance(float dt);
     // One frame of drawing: the screen and the fade into the scene, the scene
     // through the post pass onto the window.
     void render(sf::RenderWindow& window, sf::RenderTexture& scene);
+    // One turn of the main loop: events, updates, drawing.
+    void runFrame(sf::RenderWindow& window);
 };
 
 extern Application application;

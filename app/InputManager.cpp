@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <utility>
 
 #include <SFML/Window/Keyboard.hpp>
@@ -35,6 +36,8 @@ constexpr float kDeadZone = 0.2f;
 bool pressLatches[kActionCount] = {};
 bool releaseLatches[kActionCount] = {};
 bool debugKeyLatches[6] = {};
+bool notedKeys[sf::Keyboard::KeyCount] = {};
+bool notedButtons[sf::Joystick::ButtonCount] = {};
 
 // One name per SFML key code, in code order. The letters, "Left Control",
 // "Left Shift", "Space", "Enter" and the four arrows are the names stored in
@@ -93,6 +96,8 @@ bool keyHeld(int key)
 {
     if (key < 0 || key >= sf::Keyboard::KeyCount)
         return false;
+    if (notedKeys[key])
+        return true;
     if (keySource())
         return keySource()(key);
     return sf::Keyboard::isKeyPressed(static_cast<Key>(key));
@@ -304,7 +309,30 @@ void setPadStateSource(std::function<PadState()> source)
 
 PadState currentPadState()
 {
-    return normalizePadState(padSource() ? padSource()() : readJoystickZero());
+    PadState pad = normalizePadState(padSource() ? padSource()() : readJoystickZero());
+    if (pad.connected) {
+        for (unsigned b = 0; b < sf::Joystick::ButtonCount; ++b)
+            pad.buttons[b] = pad.buttons[b] || notedButtons[b];
+    }
+    return pad;
+}
+
+void noteKeyPressed(int key)
+{
+    if (key >= 0 && key < sf::Keyboard::KeyCount)
+        notedKeys[key] = true;
+}
+
+void notePadButtonPressed(unsigned button)
+{
+    if (button < sf::Joystick::ButtonCount)
+        notedButtons[button] = true;
+}
+
+void clearNotedPresses()
+{
+    std::fill(std::begin(notedKeys), std::end(notedKeys), false);
+    std::fill(std::begin(notedButtons), std::end(notedButtons), false);
 }
 
 std::string keyToString(int key)

@@ -99,6 +99,17 @@ void setKeyStateSource(std::function<bool(int key)> source);
 // the key source above; -1 and unknown codes are never held.
 bool isKeyHeld(int key);
 
+// Presses the window reported during the last frame. The play runs several
+// updates in a long frame and none in a short one, and the keyboard is read
+// as it is when an update runs, so a key pressed and released again between
+// two updates would never be seen. A reported press counts as held until the
+// end of the next update, which then sees the press; the update after sees
+// the release.
+void noteKeyPressed(int key);
+void notePadButtonPressed(unsigned button);
+// Called after each update: the noted presses have been seen.
+void clearNotedPresses();
+
 // The input mapping. The object carries no data: its constructor reads
 // "controls.json" (or writes the defaults when the file is missing) and every
 // query is a static function over the program-wide tables above.

@@ -48,11 +48,8 @@ int main()
         return 1;
 
     sf::RenderWindow& window = *appContext->window;
-    while (window.isOpen()) {
-        application.processEvents(window);
-        application.update();
-        application.render(window, *application.sceneTexture);
-    }
+    while (window.isOpen())
+        application.runFrame(window);
 
     delete inputManager;
     inputManager = nullptr;

@@ -21,8 +21,13 @@ namespace {
 // A screen that fills the scene with white and records what reaches it.
 struct ProbeScreen : State {
     int keys = 0;
+    int updates = 0;
     float lastDt = 0.f;
-    void update(float dt) override { lastDt = dt; }
+    void update(float dt) override
+    {
+        lastDt = dt;
+        ++updates;
+    }
     void draw(sf::RenderTarget& target) override { target.clear(sf::Color::White); }
     void keyPressed(sf::Event::KeyEvent, sf::RenderWindow&) override { ++keys; }
     void keyReleased(sf::Event::KeyEvent, sf::RenderWindow&) override {}
@@ -91,7 +96,7 @@ TEST(Application, ResizingTheWindowLetterboxesTheViewAndAZeroSideKeepsIt)
     expectViewport(window.getView().getViewport(), {0.f, 0.21875f, 1.f, 0.5625f});
 }
 
-TEST(Application, ASlowFrameAdvancesEverythingByAFifthOfASecond)
+TEST(Application, ASlowFrameAdvancesEverythingByAFifthOfASecondInSixtiethsOfASecond)
 {
     ScratchDir dir;
     dir.write("config.json", "{\"screen\": \"none\"}");
@@ -104,9 +109,11 @@ TEST(Application, ASlowFrameAdvancesEverythingByAFifthOfASecond)
     application.frameClock->restart();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     application.update();
-    EXPECT_FLOAT_EQ(probe->lastDt, 0.2f);
-    EXPECT_FLOAT_EQ(fadeOverlay->elapsed, 0.2f);
-    EXPECT_FLOAT_EQ(GameTimer::instance().seconds, 0.2f);
+    // 0.2 s is twelve updates of 1/60 s.
+    EXPECT_EQ(probe->updates, 12);
+    EXPECT_FLOAT_EQ(probe->lastDt, 1.f / 60.f);
+    EXPECT_NEAR(fadeOverlay->elapsed, 0.2f, 1e-5f);
+    EXPECT_NEAR(GameTimer::instance().seconds, 0.2f, 1e-5f);
 }
 
 TEST(ApplicationOnOwnDisplay, KeysDuringAFadeToAnotherScreenReachNoScreen)

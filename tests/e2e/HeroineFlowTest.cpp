@@ -30,14 +30,13 @@ bool press(GameProcess& game, const std::string& key, double seconds = 0.25)
     return game.keyUp(key);
 }
 
-// Holds key until the game prints text (at most timeout seconds).
-bool holdUntil(GameProcess& game, const std::string& key, const std::string& text, double timeout)
+// A person's tap on key, then waits (at most timeout seconds) for the game to
+// print text. The play runs at 60 updates a second whatever the frame rate,
+// and a press the window reports counts even when it is over before the next
+// frame, so a short tap is seen at any frame rate.
+bool tapUntil(GameProcess& game, const std::string& key, const std::string& text, double timeout)
 {
-    if (!game.keyDown(key))
-        return false;
-    const bool seen = game.waitForOutput(text, timeout);
-    pause(0.1);
-    return game.keyUp(key) && seen;
+    return press(game, key, 0.2) && game.waitForOutput(text, timeout);
 }
 
 // How many pixels (of every fourth row and column) differ between two screenshots.
@@ -120,21 +119,20 @@ TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
     EXPECT_GT(changedPixels(walked, ran), 200);
 
     // Each action below prints its line in the update that starts it.
-    ASSERT_TRUE(holdUntil(game, "space", "Player Jumping\n", 5.0)) << game.output();
-    // Her gravity is per update: give a slow software-rendered frame rate
-    // time to bring her down before the next action.
-    pause(6.0);
-    ASSERT_TRUE(holdUntil(game, "Control_L", "Player Dashing\n", 5.0)) << game.output();
+    ASSERT_TRUE(tapUntil(game, "space", "Player Jumping\n", 5.0)) << game.output();
+    // A jump is over in about a second of play, which is about a second here.
     pause(2.0);
-    ASSERT_TRUE(holdUntil(game, "m", "Player Attacking\n", 5.0)) << game.output();
-    pause(2.0);
+    ASSERT_TRUE(tapUntil(game, "Control_L", "Player Dashing\n", 5.0)) << game.output();
+    pause(1.0);
+    ASSERT_TRUE(tapUntil(game, "m", "Player Attacking\n", 5.0)) << game.output();
+    pause(1.0);
     // The parry has no console line; she must simply still answer afterwards.
-    ASSERT_TRUE(press(game, "l", 0.5));
-    pause(2.0);
+    ASSERT_TRUE(press(game, "l", 0.2));
+    pause(1.0);
 
     // Turned back to the open floor, hold to aim (the red aim line shows in
     // her light), release to shoot.
-    ASSERT_TRUE(press(game, "d", 0.4));
+    ASSERT_TRUE(press(game, "d", 0.3));
     pause(1.0);
     sf::Image beforeAim;
     ASSERT_TRUE(game.screenshot(beforeAim));

@@ -1,6 +1,7 @@
 // The shipped levels played by the real heroine at 60 updates per second: the
 // steps, pits, walls, vine, bumper and the dash gap of the first level are sized
 // so that they can be passed, and the dash gap only with a dash.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -267,4 +268,49 @@ TEST_F(SecondLevelPlay, TheOwlsBumperThrowsHerOntoTheLastLedge)
     settle(180);
     EXPECT_NEAR(feetRow(), 11.0f, 0.1f) << "x " << position().x;
     EXPECT_GT(position().x, 115.0f);
+}
+
+// A is both "left" and Interact, and the entrance's glyph pulls her in from
+// 5 m around it: a jump on the way on, from the floor or the first steps,
+// never comes that near; a full jump from the block behind the spawn does,
+// and the glyph lifts her onto the ledge above (its top at row 9).
+TEST_F(LevelPlay, TheEntrancesGlyphPullsOnlyAJumpFromTheBlockBehindTheSpawn)
+{
+    const struct {
+        const char* where;
+        float x, row;
+        bool pulled;
+    } cases[] = {
+        {"the floor beside the block", 6.0f, 22.0f, false},
+        {"the spawn", 8.5f, 22.0f, false},
+        {"before the steps", 12.5f, 22.0f, false},
+        {"the first step", 15.0f, 20.0f, false},
+        {"the block", 3.5f, 18.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        standAt(c.x, c.row);
+        // A held jump, and A pressed and held from near its top on.
+        float highest = feetRow();
+        for (int i = 0; i < 150; ++i) {
+            if (i < 45)
+                hold(Key::Space);
+            else
+                release(Key::Space);
+            if (i >= 36 && i < 60)
+                hold(Key::A);
+            else
+                release(Key::A);
+            playFrame();
+            highest = std::min(highest, feetRow());
+        }
+        settle(120);
+        if (c.pulled) {
+            EXPECT_NEAR(feetRow(), 9.0f, 0.1f) << "x " << position().x;
+        } else {
+            // No higher than her own jump (about 5 m), and back down.
+            EXPECT_GT(highest, c.row - 5.2f);
+            EXPECT_GT(feetRow(), 17.5f) << "x " << position().x;
+        }
+    }
 }

@@ -52,22 +52,25 @@ Level buildMap4()
     const std::string ceiling30 = fill(30, 'S');
 
     // A. Entrance: spawn, two steps, a glyph that pulls the heroine up to a ledge.
+    // A is both "left" and Interact, and the glyph pulls from 5 m around it:
+    // it hangs so high that only a jump from the block behind the spawn
+    // comes within reach, never one on the way on.
     const int a = level.section(rows({
         {2, ceiling30},
         {1, "SS..........l................."},
-        {9, "SS............................"},
+        {4, "SS............................"},
         {1, "SS..r........................."},
         {1, "SS............................"},
         {2, "SSSSSSS......................."},
-        {2, "SS............................"},
-        {2, "SS..................######...."},
-        {2, "SS............############...."},
+        {7, "SS............................"},
+        {2, "SS###...............######...."},
+        {2, "SS###.........############...."},
         {6, "SS############################"},
     }));
     level.point("PlayerSpawn", a + 8.5, 21, "spawn");
     hint(level, a + 11, 21, 256, "Walk with the movement keys. Press \\xA7jump\\xA7 to jump; hold it to jump higher.");
-    hint(level, a + 4, 21, 150, "A glyph glows above. Jump under it and press A: it pulls you up.");
-    level.area("Teleporter", a + 2, 12, 5, 2, "glyph");
+    hint(level, a + 6, 21, 150, "A glyph glows high above. Jump from the block and press A at the top: it pulls you up.");
+    level.area("Teleporter", a + 2, 6, 4, 2, "glyph");
     // On the floor ahead of her: the ledge above the spawn lies under the life bar.
     level.point("LifeDropper", a + 12.5, 21.5, "barrel");
 
@@ -299,11 +302,13 @@ Level buildAirLvl()
     }));
     level.area("EnemyZone", e, 16, 35, 6, "OwlArena");
     level.point("BossOwl", e + 20, 18, "owl");
-    // Set into the floor: the picture (centred on the point) lies below the
-    // ground she stands on, so it never covers her, while the trigger (a metre
-    // up and right of the picture's centre) rises a tile above the floor.
-    level.point("Lanceur", e + 3, 23, "Lanceur1");
-    level.point("Lanceur", e + 32, 23, "Lanceur2");
+    // Each launcher throws towards the middle of the glade, where the owl
+    // flies low, and leaves room behind it to push a rock from. Set into the
+    // floor: the picture (centred on the point) lies below the ground she
+    // stands on, so it never covers her, while the trigger (a metre up and
+    // right of the picture's centre) rises a tile above the floor.
+    level.point("Lanceur", e + 10, 22, "Lanceur1");
+    level.point("Lanceur", e + 25, 22, "Lanceur2");
     hint(level, e + 22.5, 21, 160, "The owl left a bumper: jump onto it to reach the ledge above.");
     for (double y : {10.0, 10.25, 10.5})
         level.point("EndZone", e + 30.5, y, "end");

@@ -1,0 +1,293 @@
+// The main loop runs the play at 60 updates a second whatever the frame
+// rate: a frame adds its time (at most 0.2 s) and runs as many updates of
+// 1/60 s as have gathered. Driven here through the real loop on a fake clock.
+#include "app/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <cmath>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "app/InputManager.h"
+#include "app/MaterialManager.h"
+#include "app/PhysicsBody.h"
+#include "app/SoundManager.h"
+#include "app/State.h"
+#include "level/Game.h"
+#include "level/GameTimer.h"
+#include "objects/Player.h"
+#include "tests/TestSupport.h"
+#include "tests/e2e/GameProcess.h"
+
+namespace {
+
+constexpr double kUpdatesPerSecond = 60.0;
+constexpr double kFrameCap = 0.2; // seconds
+
+// A screen that only counts its updates.
+struct CountingScreen : State {
+    int updates = 0;
+    void update(float) override { ++updates; }
+    void draw(sf::RenderTarget& target) override { target.clear(sf::Color::White); }
+    void keyPressed(sf::Event::KeyEvent, sf::RenderWindow&) override {}
+    void keyReleased(sf::Event::KeyEvent, sf::RenderWindow&) override {}
+    void mouseButtonPressed(sf::Event::MouseButtonEvent, sf::RenderWindow&) override {}
+    void mouseButtonReleased(sf::Event::MouseButtonEvent, sf::RenderWindow&) override {}
+    void mouseMoved(sf::Event::MouseMoveEvent, sf::RenderWindow&) override {}
+};
+
+// The first level as the play screen runs it; after every update it notes
+// how high the heroine's body stands.
+struct WatchedGame : Game {
+    std::vector<float> heights;
+    void update(float dt) override
+    {
+        Game::update(dt);
+        if (Player* p = Player::existing())
+            heights.push_back(b2Body_GetPosition(p->body->bodyId).y);
+    }
+};
+
+// The application as main starts it, its frame times given by the test.
+void startApplication(const double* frameSeconds)
+{
+    delete inputManager;
+    inputManager = new InputManager(); // the default keys, as before main
+    appContext = new AppContext();
+    application.init();
+    MaterialManager::loadAll();
+    application.frameTimeSource = [frameSeconds] { return *frameSeconds; };
+}
+
+// Frames of the given length until `seconds` of frame time have passed.
+void runFor(double seconds, double frameSeconds)
+{
+    const int frames = static_cast<int>(std::lround(seconds / frameSeconds));
+    for (int i = 0; i < frames; ++i)
+        application.runFrame(*appContext->window);
+}
+
+struct FrameRate {
+    const char* name;
+    double seconds;
+};
+
+void PrintTo(const FrameRate& rate, std::ostream* out) { *out << rate.name; }
+
+const FrameRate kFrameRates[] = {
+    {"30 fps", 1.0 / 30.0},
+    {"60 fps", 1.0 / 60.0},
+    {"144 fps", 1.0 / 144.0},
+    {"4 fps", 0.25},
+};
+
+// Lets the heroine of a new game land at the spawn; her body's height there.
+float landedAtSpawn(double frameSeconds)
+{
+    runFor(2.0, frameSeconds);
+    Player* heroine = Player::existing();
+    EXPECT_TRUE(heroine && heroine->isGrounded()) << "she stands at the spawn";
+    return heroine ? b2Body_GetPosition(heroine->body->bodyId).y : 0.f;
+}
+
+class FixedStepRate : public ::testing::TestWithParam<FrameRate> {};
+
+} // namespace
+
+// The play time a player reads (and a save stores) and the number of
+// updates both follow the capped frame time at 60 updates a second.
+TEST_P(FixedStepRate, EverySimulatedSecondRunsSixtyUpdates)
+{
+    const FrameRate rate = GetParam();
+    ScratchDir dir;
+    double frame = rate.seconds;
+    startApplication(&frame);
+    ASSERT_NE(appContext->window, nullptr);
+    CountingScreen* screen = new CountingScreen();
+    currentScreen = screen;
+    GameTimer::instance().running = true;
+
+    // Three seconds of play, the slow frames counted at the cap.
+    const double played = 3.0;
+    const int frames = static_cast<int>(std::lround(played / std::min(rate.seconds, kFrameCap)));
+    for (int i = 0; i < frames; ++i)
+        application.runFrame(*appContext->window);
+
+    EXPECT_EQ(screen->updates, static_cast<int>(std::lround(played * kUpdatesPerSecond))) << rate.name;
+    EXPECT_NEAR(GameTimer::instance().seconds, played, 1e-4) << rate.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepRate, ::testing::ValuesIn(kFrameRates),
+                         [](const ::testing::TestParamInfo<FrameRate>& info) {
+                             std::string name = info.param.name;
+                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+                             return name;
+                         });
+
+TEST(FixedStep, AFrameShorterThanAnUpdateRunsNoneAndTheNextCatchesUp)
+{
+    ScratchDir dir;
+    double frame = 0.01;
+    startApplication(&frame);
+    CountingScreen* screen = new CountingScreen();
+    currentScreen = screen;
+    application.runFrame(*appContext->window);
+    EXPECT_EQ(screen->updates, 0);   // 10 ms of 16.7
+    application.runFrame(*appContext->window);
+    EXPECT_EQ(screen->updates, 1);   // 20 ms
+    frame = 5.0;                     // a stall counts as 0.2 s: 12 updates
+    application.runFrame(*appContext->window);
+    EXPECT_EQ(screen->updates, 13);
+}
+
+// A held jump from the first level's floor rises as high at every frame
+// rate: the same updates run, only the pictures between them differ.
+TEST(FixedStep, AHeldJumpInTheFirstLevelPeaksAtTheSameHeightAtEveryFrameRate)
+{
+    ScratchDir dir;
+    bool jumpHeld = false;
+    setKeyStateSource([&](int key) { return jumpHeld && key == sf::Keyboard::Space; });
+    setPadStateSource([] { return PadState(); });
+    double frame = kFrameCap;
+    startApplication(&frame);
+    ASSERT_NE(appContext->window, nullptr);
+
+    std::vector<float> rises;
+    for (const FrameRate& rate : kFrameRates) {
+        SCOPED_TRACE(rate.name);
+        // A new game each time, as after quitting to the menu.
+        delete currentScreen;
+        WatchedGame* game = new WatchedGame();
+        currentScreen = game;
+        jumpHeld = false;
+        frame = kFrameCap;
+        const float floorHeight = landedAtSpawn(frame);
+
+        game->heights.clear();
+        jumpHeld = true;
+        frame = rate.seconds;
+        runFor(1.2, frame);
+        jumpHeld = false;
+        ASSERT_FALSE(game->heights.empty());
+        rises.push_back(*std::max_element(game->heights.begin(), game->heights.end()) - floorHeight);
+    }
+    // Held to its top, a jump lifts her body about 5 m (15.625 m/s at the
+    // press, 25/64 m/s less per update, 15/64 near the top).
+    for (size_t i = 0; i < rises.size(); ++i) {
+        EXPECT_NEAR(rises[i], 4.98f, 0.15f) << kFrameRates[i].name;
+        EXPECT_NEAR(rises[i], rises[0], 1.f / 64.f) << kFrameRates[i].name << " against " << kFrameRates[0].name;
+    }
+    setKeyStateSource({});
+    setPadStateSource({});
+}
+
+// A press the window reports is seen once, and its release once, even when
+// both happened before the frame's updates ran: a tap gives one short hop.
+TEST(FixedStepOnOwnDisplay, AJumpKeyTappedInsideOneLongFrameGivesOneShortHop)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    display.useInThisProcess();
+    ScratchDir dir;
+    setPadStateSource([] { return PadState(); });
+    double frame = kFrameCap;
+    startApplication(&frame);
+    ASSERT_NE(appContext->window, nullptr);
+    const std::string window = display.waitForWindow("Moonspire", 5.0);
+    ASSERT_FALSE(window.empty());
+    WatchedGame* game = new WatchedGame();
+    currentScreen = game;
+    const float floorHeight = landedAtSpawn(frame);
+    Player* heroine = Player::existing();
+    ASSERT_NE(heroine, nullptr);
+
+    std::vector<std::string> calls;
+    SoundManager::setCallLog(&calls);
+    game->heights.clear();
+    // Down and up again while no frame runs; the next frame is a long one.
+    ASSERT_TRUE(display.key(window, "space"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    runFor(2.0, frame);
+    SoundManager::setCallLog(nullptr);
+
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "play jump"), 1);
+    ASSERT_FALSE(game->heights.empty());
+    const float rise = *std::max_element(game->heights.begin(), game->heights.end()) - floorHeight;
+    // One update at 15.625 m/s, then cut to 30 % by the release: under a
+    // metre, far below the 5 m of a held jump.
+    EXPECT_GT(rise, 0.4f);
+    EXPECT_LT(rise, 1.3f);
+    EXPECT_TRUE(heroine->isGrounded());
+}
+
+namespace {
+
+// A screen that counts what the jump action's latches report per update.
+struct JumpLatchScreen : CountingScreen {
+    int presses = 0;
+    int releases = 0;
+    int pressUpdate = -1, releaseUpdate = -1;
+    void update(float dt) override
+    {
+        CountingScreen::update(dt);
+        if (InputManager::isActionPressed(InputAction::Jump, true)) {
+            ++presses;
+            pressUpdate = updates;
+        }
+        if (InputManager::isActionReleased(InputAction::Jump)) {
+            ++releases;
+            releaseUpdate = updates;
+        }
+    }
+};
+
+} // namespace
+
+// A press the window reported, by key or by pad button, when the key or
+// button is already up again: the first of the frame's twelve updates sees
+// the press, the second the release, and neither is seen twice.
+TEST(FixedStep, AReportedPressIsSeenByOneUpdateAndItsReleaseByTheNext)
+{
+    const struct {
+        const char* what;
+        bool pad;
+    } cases[] = {{"the jump key", false}, {"the pad's jump button", true}};
+    ScratchDir dir;
+    setKeyStateSource([](int) { return false; });
+    setPadStateSource([] {
+        PadState pad;
+        pad.connected = true;
+        return pad;
+    });
+    double frame = kFrameCap;
+    startApplication(&frame);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete currentScreen;
+        JumpLatchScreen* screen = new JumpLatchScreen();
+        currentScreen = screen;
+        application.runSteps(kFrameCap); // nothing held: the old release is consumed
+        screen->presses = screen->releases = screen->updates = 0;
+
+        if (c.pad)
+            notePadButtonPressed(0); // Jump on the pad
+        else
+            noteKeyPressed(sf::Keyboard::Space);
+        EXPECT_EQ(application.runSteps(kFrameCap), 12);
+        EXPECT_EQ(screen->presses, 1);
+        EXPECT_EQ(screen->pressUpdate, 1);
+        EXPECT_EQ(screen->releases, 1);
+        EXPECT_EQ(screen->releaseUpdate, 2);
+    }
+    setKeyStateSource({});
+    setPadStateSource({});
+}
