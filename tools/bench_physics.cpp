@@ -1,8 +1,8 @@
 // Benchmark: steps a level-sized world (a few hundred bodies, sensors among
 // them) through the physics layer and through plain Box2D 2.4.1 side by side and
 // prints the layer's overhead as a ratio. The raw side is built and stepped by
-// physicsBenchRawWorld inside app/physics/PhysicsApi.cpp, so this file, like all
-// game code, includes no Box2D header.
+// physicsBenchRawWorld inside app/physics/RawBenchmark.cpp, so this file, like
+// all game code, includes no Box2D header.
 //
 // Usage: bench_physics [frames] (default 1200 frames of 1/60 s)
 #include "app/physics/PhysicsApi.h"

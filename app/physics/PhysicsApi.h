@@ -1,11 +1,13 @@
 // The physics interface the game is written against: Box2D 3.1's C API names,
 // types and behaviour, implemented on top of the Box2D 2.4.1 library that the
-// system provides (see PhysicsApi.cpp, the only file that includes it).
+// system provides. The layer's files under app/physics/ implement it, one
+// concept each (World, Body, Shape, Contact, Sensor, Ray, Draw, Hull, ...);
+// they share app/physics/Records.h, the only header that includes the library.
 //
 // Everything lives in namespace b2c and is brought into the global namespace by
 // one using-directive at the end, so game code reads `b2Vec2`, `b2CreateBody`,
 // `b2_staticBody` while the linker sees `b2c::...` and nothing collides with the
-// library's own global b2Vec2, b2BodyDef and friends. PhysicsApi.cpp defines
+// library's own global b2Vec2, b2BodyDef and friends. Records.h defines
 // PHYSICS_API_NO_GLOBAL_NAMES before including this file.
 //
 // Game code must never include a Box2D header itself.
