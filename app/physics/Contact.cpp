@@ -80,9 +80,14 @@ void Listener::EndContact(::b2Contact* contact)
     state.reported = false;
 }
 
-// Forget pair records with no library contact left (their next contact decides anew).
+// Forget pair records with no library contact left (their next contact decides
+// anew). A leftover record is harmless: it touches nothing, and the contact that
+// next finds it sets its switch again. So the table is only swept once it holds
+// well more records than the library has contacts, not at every step.
 void sweepPairs(World& w)
 {
+    if (w.pairs.size() <= 2 * size_t(w.world->GetContactCount()) + 64)
+        return;
     unsigned stamp = ++w.sweepStamp;
     for (::b2Contact* c = w.world->GetContactList(); c; c = c->GetNext()) {
         auto it = w.pairs.find(pairKey(w, shapeIndexOf(c->GetFixtureA()), shapeIndexOf(c->GetFixtureB())));

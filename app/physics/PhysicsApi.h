@@ -17,6 +17,8 @@
 #error "Box2D 2.4.1 headers and the game's physics names do not mix; include only app/physics/PhysicsApi.h"
 #endif
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace b2c {
@@ -72,38 +74,55 @@ inline void operator*=(b2Vec2& a, float s) { a.x *= s; a.y *= s; }
 inline bool operator==(b2Vec2 a, b2Vec2 b) { return a.x == b.x && a.y == b.y; }
 inline bool operator!=(b2Vec2 a, b2Vec2 b) { return a.x != b.x || a.y != b.y; }
 
-float b2Dot(b2Vec2 a, b2Vec2 b);
-float b2Cross(b2Vec2 a, b2Vec2 b);
-b2Vec2 b2CrossVS(b2Vec2 v, float s);
-b2Vec2 b2CrossSV(float s, b2Vec2 v);
-b2Vec2 b2LeftPerp(b2Vec2 v);
-b2Vec2 b2RightPerp(b2Vec2 v);
-b2Vec2 b2Add(b2Vec2 a, b2Vec2 b);
-b2Vec2 b2Sub(b2Vec2 a, b2Vec2 b);
-b2Vec2 b2Neg(b2Vec2 a);
-b2Vec2 b2Lerp(b2Vec2 a, b2Vec2 b, float t);
-b2Vec2 b2MulSV(float s, b2Vec2 v);
-b2Vec2 b2MulAdd(b2Vec2 a, float s, b2Vec2 b);
-b2Vec2 b2MulSub(b2Vec2 a, float s, b2Vec2 b);
-b2Vec2 b2Abs(b2Vec2 a);
-b2Vec2 b2Min(b2Vec2 a, b2Vec2 b);
-b2Vec2 b2Max(b2Vec2 a, b2Vec2 b);
-float b2Length(b2Vec2 v);
-float b2LengthSquared(b2Vec2 v);
-float b2Distance(b2Vec2 a, b2Vec2 b);
-float b2DistanceSquared(b2Vec2 a, b2Vec2 b);
-// Unit vector; the zero vector stays zero.
-b2Vec2 b2Normalize(b2Vec2 v);
-bool b2IsValidFloat(float a);
-bool b2IsValidVec2(b2Vec2 v);
-bool b2IsValidRotation(b2Rot q);
+// Small enough to be inlined wherever they are used, the layer's own inner
+// loops included.
+inline float b2Dot(b2Vec2 a, b2Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float b2Cross(b2Vec2 a, b2Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline b2Vec2 b2CrossVS(b2Vec2 v, float s) { return {s * v.y, -s * v.x}; }
+inline b2Vec2 b2CrossSV(float s, b2Vec2 v) { return {-s * v.y, s * v.x}; }
+inline b2Vec2 b2LeftPerp(b2Vec2 v) { return {-v.y, v.x}; }
+inline b2Vec2 b2RightPerp(b2Vec2 v) { return {v.y, -v.x}; }
+inline b2Vec2 b2Add(b2Vec2 a, b2Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+inline b2Vec2 b2Sub(b2Vec2 a, b2Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+inline b2Vec2 b2Neg(b2Vec2 a) { return {-a.x, -a.y}; }
+inline b2Vec2 b2Lerp(b2Vec2 a, b2Vec2 b, float t) { return {(1.0f - t) * a.x + t * b.x, (1.0f - t) * a.y + t * b.y}; }
+inline b2Vec2 b2MulSV(float s, b2Vec2 v) { return {s * v.x, s * v.y}; }
+inline b2Vec2 b2MulAdd(b2Vec2 a, float s, b2Vec2 b) { return {a.x + s * b.x, a.y + s * b.y}; }
+inline b2Vec2 b2MulSub(b2Vec2 a, float s, b2Vec2 b) { return {a.x - s * b.x, a.y - s * b.y}; }
+inline b2Vec2 b2Abs(b2Vec2 a) { return {std::fabs(a.x), std::fabs(a.y)}; }
+inline b2Vec2 b2Min(b2Vec2 a, b2Vec2 b) { return {b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y}; }
+inline b2Vec2 b2Max(b2Vec2 a, b2Vec2 b) { return {a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y}; }
+inline float b2Length(b2Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+inline float b2LengthSquared(b2Vec2 v) { return v.x * v.x + v.y * v.y; }
+inline float b2Distance(b2Vec2 a, b2Vec2 b) { return b2Length(b2Sub(b, a)); }
+inline float b2DistanceSquared(b2Vec2 a, b2Vec2 b) { return b2LengthSquared(b2Sub(b, a)); }
 
-b2Rot b2MakeRot(float radians);
-float b2Rot_GetAngle(b2Rot q);
-b2Vec2 b2RotateVector(b2Rot q, b2Vec2 v);
-b2Vec2 b2InvRotateVector(b2Rot q, b2Vec2 v);
-b2Vec2 b2TransformPoint(b2Transform t, b2Vec2 p);
-b2Vec2 b2InvTransformPoint(b2Transform t, b2Vec2 p);
+// Unit vector; the zero vector stays zero.
+inline b2Vec2 b2Normalize(b2Vec2 v)
+{
+    float length = b2Length(v);
+    if (length < FLT_EPSILON)
+        return b2Vec2_zero;
+    float inv = 1.0f / length;
+    return {inv * v.x, inv * v.y};
+}
+
+inline bool b2IsValidFloat(float a) { return std::isfinite(a); }
+inline bool b2IsValidVec2(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+inline bool b2IsValidRotation(b2Rot q)
+{
+    if (!std::isfinite(q.s) || !std::isfinite(q.c))
+        return false;
+    return std::fabs(1.0f - (q.s * q.s + q.c * q.c)) < 6.0f * FLT_EPSILON + 1e-4f;
+}
+
+inline b2Rot b2MakeRot(float radians) { return {std::cos(radians), std::sin(radians)}; }
+inline float b2Rot_GetAngle(b2Rot q) { return std::atan2(q.s, q.c); }
+inline b2Vec2 b2RotateVector(b2Rot q, b2Vec2 v) { return {q.c * v.x - q.s * v.y, q.s * v.x + q.c * v.y}; }
+inline b2Vec2 b2InvRotateVector(b2Rot q, b2Vec2 v) { return {q.c * v.x + q.s * v.y, -q.s * v.x + q.c * v.y}; }
+inline b2Vec2 b2TransformPoint(b2Transform t, b2Vec2 p) { return b2Add(b2RotateVector(t.q, p), t.p); }
+inline b2Vec2 b2InvTransformPoint(b2Transform t, b2Vec2 p) { return b2InvRotateVector(t.q, b2Sub(p, t.p)); }
 
 // ---------------------------------------------------------------- ids
 

@@ -64,6 +64,11 @@ struct Shape
     b2c::b2Polygon polygon = {};
     b2c::b2Circle circle = {};
     b2c::b2Capsule capsule = {};
+    // A polygon that is an axis-aligned rectangle without rounding: its corners
+    // in body space, so that the sensor pass can test it without the library.
+    bool alignedBox = false;
+    V2 boxLower = {0.0f, 0.0f};
+    V2 boxUpper = {0.0f, 0.0f};
     float density = 1.0f;
     float friction = 0.6f;
     float restitution = 0.0f;
@@ -174,6 +179,9 @@ struct World
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
     unsigned sweepStamp = 0;
     unsigned queryStamp = 0;
+    // The sensor pass's working lists, kept so that a step allocates nothing.
+    std::vector<int> sensorCandidates;
+    std::vector<b2ShapeId> sensorCurrent;
 };
 
 // ------------------------------------------------------------------ records (Records.cpp)
@@ -227,8 +235,9 @@ b2Vec2 polygonCentroid(const b2Vec2* vertices, int count, float* areaOut);
 
 b2c::b2Transform bodyTransform(const Body& b);
 b2c::b2AABB shapeAABB(const Shape& s, b2c::b2Transform xf);
-// Distance between two shapes from the layer's own geometry (polygon radius 0, no skin).
-float shapeDistance(const Shape& a, b2c::b2Transform xa, const Shape& b, b2c::b2Transform xb);
+// Whether two shapes overlap or touch: their exact distance (polygon radius 0,
+// no skin) is below 10 FLT_EPSILON.
+bool shapesTouch(const Shape& a, b2c::b2Transform xa, const Shape& b, b2c::b2Transform xb);
 bool pointInShape(const Shape& s, b2c::b2Transform xf, V2 worldPoint);
 
 // ------------------------------------------------------------------ validation (Validation.cpp)

@@ -18,14 +18,20 @@ bool shapeIdLess(const b2ShapeId& a, const b2ShapeId& b)
     return a.generation < b.generation;
 }
 
-class CollectFixtures : public ::b2QueryCallback
+// Gathers the shapes whose library proxies meet a box, each once. It walks the
+// library's broad-phase tree directly: the tree's query is a template the
+// compiler inlines here, where the world's query would call back through a
+// virtual function for every proxy.
+struct CollectShapes
 {
-public:
+    const ::b2BroadPhase* broadPhase = nullptr;
     World* world = nullptr;
     std::vector<int>* found = nullptr;
-    bool ReportFixture(::b2Fixture* fixture) override
+
+    bool QueryCallback(int32 proxyId)
     {
-        int index = shapeIndexOf(fixture);
+        auto* proxy = static_cast<const ::b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        int index = shapeIndexOf(proxy->fixture);
         Shape& s = world->shapes[index];
         if (s.queryStamp != world->queryStamp) {
             s.queryStamp = world->queryStamp;
@@ -41,9 +47,10 @@ namespace layer {
 
 void sensorPass(World& w)
 {
-    std::vector<int> candidates;
-    std::vector<b2ShapeId> current;
-    CollectFixtures collect;
+    std::vector<int>& candidates = w.sensorCandidates;
+    std::vector<b2ShapeId>& current = w.sensorCurrent;
+    CollectShapes collect;
+    collect.broadPhase = &w.world->GetContactManager().m_broadPhase;
     collect.world = &w;
     collect.found = &candidates;
 
@@ -59,7 +66,7 @@ void sensorPass(World& w)
             query.upperBound = toLib(box.upperBound);
             candidates.clear();
             ++w.queryStamp;
-            w.world->QueryAABB(&collect, query);
+            collect.broadPhase->Query(&collect, query);
             for (int visitorIndex : candidates) {
                 const Shape& visitor = w.shapes[visitorIndex];
                 if (!visitor.alive || !visitor.enableSensorEvents)
@@ -68,8 +75,7 @@ void sensorPass(World& w)
                     continue;
                 if (!shouldShapesCollide(sensor.filter, visitor.filter))
                     continue;
-                float distance = shapeDistance(sensor, xf, visitor, bodyTransform(w.bodies[visitor.body]));
-                if (distance < 10.0f * FLT_EPSILON)
+                if (shapesTouch(sensor, xf, visitor, bodyTransform(w.bodies[visitor.body])))
                     current.push_back(makeShapeId(w, visitorIndex));
             }
             std::sort(current.begin(), current.end(), shapeIdLess);

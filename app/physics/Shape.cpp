@@ -10,6 +10,34 @@ using namespace layer;
 
 namespace {
 
+bool isAxis(V2 n) { return (n.x == 0.0f && std::fabs(n.y) == 1.0f) || (n.y == 0.0f && std::fabs(n.x) == 1.0f); }
+
+// The shape takes the given geometry, made safe for the library.
+void setGeometry(Shape& s, b2c::b2ShapeType type, const b2c::b2Polygon* polygon, const b2c::b2Circle* circle,
+                 const b2c::b2Capsule* capsule)
+{
+    s.type = type;
+    if (polygon)
+        s.polygon = sanitizePolygon(*polygon);
+    if (circle)
+        s.circle = sanitizeCircle(*circle);
+    if (capsule)
+        s.capsule = sanitizeCapsule(*capsule);
+
+    // Four edges along the axes make an axis-aligned rectangle.
+    const b2c::b2Polygon& p = s.polygon;
+    s.alignedBox = type == b2c::b2_polygonShape && p.count == 4 && p.radius == 0.0f;
+    for (int i = 0; s.alignedBox && i < p.count; ++i)
+        s.alignedBox = isAxis(p.normals[i]);
+    if (s.alignedBox) {
+        s.boxLower = s.boxUpper = p.vertices[0];
+        for (int i = 1; i < p.count; ++i) {
+            s.boxLower = b2c::b2Min(s.boxLower, p.vertices[i]);
+            s.boxUpper = b2c::b2Max(s.boxUpper, p.vertices[i]);
+        }
+    }
+}
+
 b2ShapeId createShape(b2BodyId bodyId, const b2c::b2ShapeDef* def, b2c::b2ShapeType type, const b2c::b2Polygon* polygon,
                       const b2c::b2Circle* circle, const b2c::b2Capsule* capsule)
 {
@@ -39,13 +67,7 @@ b2ShapeId createShape(b2BodyId bodyId, const b2c::b2ShapeDef* def, b2c::b2ShapeT
     s.alive = true;
     s.generation = generation;
     s.body = bodyIndex;
-    s.type = type;
-    if (polygon)
-        s.polygon = sanitizePolygon(*polygon);
-    if (circle)
-        s.circle = sanitizeCircle(*circle);
-    if (capsule)
-        s.capsule = sanitizeCapsule(*capsule);
+    setGeometry(s, type, polygon, circle, capsule);
     s.density = std::max(0.0f, finiteOr(def->density, 1.0f));
     s.friction = std::max(0.0f, finiteOr(def->material.friction, 0.6f));
     s.restitution = std::max(0.0f, finiteOr(def->material.restitution, 0.0f));
@@ -81,13 +103,7 @@ void reshape(b2ShapeId shapeId, b2c::b2ShapeType type, const b2c::b2Polygon* pol
 
     // The shape's contacts end now; new ones start at the next step.
     destroyFixtures(*w, *s);
-    s->type = type;
-    if (polygon)
-        s->polygon = sanitizePolygon(*polygon);
-    if (circle)
-        s->circle = sanitizeCircle(*circle);
-    if (capsule)
-        s->capsule = sanitizeCapsule(*capsule);
+    setGeometry(*s, type, polygon, circle, capsule);
     createFixtures(*w, shapeId.index1 - 1);
 
     // Reshaping keeps the mass the body had (the library reset it).

@@ -3,6 +3,7 @@
 #include "app/physics/Records.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace b2c {
 
@@ -14,8 +15,49 @@ b2c::b2Transform bodyTransform(const Body& b)
     return {fromLib(xf.p), {xf.q.c, xf.q.s}};
 }
 
+namespace {
+
+bool unrotated(b2c::b2Transform xf) { return xf.q.c == 1.0f && xf.q.s == 0.0f; }
+
+// A shape the sensor pass can test on its own: an axis-aligned box or a
+// circle, in world space.
+struct SimpleForm
+{
+    bool circle = false;
+    V2 lower = {0.0f, 0.0f}; // the box, or the circle's centre
+    V2 upper = {0.0f, 0.0f};
+    float radius = 0.0f;
+};
+
+bool simpleForm(const Shape& s, b2c::b2Transform xf, SimpleForm& out)
+{
+    if (s.type == b2_circleShape) {
+        out.circle = true;
+        out.lower = b2TransformPoint(xf, s.circle.center);
+        out.radius = s.circle.radius;
+        return true;
+    }
+    if (!s.alignedBox || !unrotated(xf))
+        return false;
+    out.circle = false;
+    out.lower = b2Add(s.boxLower, xf.p);
+    out.upper = b2Add(s.boxUpper, xf.p);
+    return true;
+}
+
+// Squared distance from a point to a box (0 inside).
+float pointBoxDistanceSquared(V2 p, V2 lower, V2 upper)
+{
+    V2 closest = {std::clamp(p.x, lower.x, upper.x), std::clamp(p.y, lower.y, upper.y)};
+    return b2DistanceSquared(p, closest);
+}
+
+} // namespace
+
 b2c::b2AABB shapeAABB(const Shape& s, b2c::b2Transform xf)
 {
+    if (s.alignedBox && unrotated(xf))
+        return {b2Add(s.boxLower, xf.p), b2Add(s.boxUpper, xf.p)};
     b2AABB box;
     switch (s.type) {
     case b2_circleShape: {
@@ -48,6 +90,8 @@ b2c::b2AABB shapeAABB(const Shape& s, b2c::b2Transform xf)
     }
     return box;
 }
+
+namespace {
 
 // Distance proxy from the layer's own geometry (polygon radius 0, no skin).
 void makeProxy(const Shape& s, ::b2Vec2* storage, ::b2DistanceProxy& proxy)
@@ -97,6 +141,32 @@ float shapeDistance(const Shape& a, b2c::b2Transform xa, const Shape& b, b2c::b2
     ::b2DistanceOutput output;
     ::b2Distance(&output, &cache, &input);
     return output.distance;
+}
+
+} // namespace
+
+bool shapesTouch(const Shape& a, b2c::b2Transform xa, const Shape& b, b2c::b2Transform xb)
+{
+    const float tolerance = 10.0f * FLT_EPSILON;
+    SimpleForm fa, fb;
+    if (!simpleForm(a, xa, fa) || !simpleForm(b, xb, fb))
+        return shapeDistance(a, xa, b, xb) < tolerance;
+    if (fa.circle && fb.circle) {
+        float reach = fa.radius + fb.radius + tolerance;
+        return b2DistanceSquared(fa.lower, fb.lower) < reach * reach;
+    }
+    if (fa.circle || fb.circle) {
+        const SimpleForm& round = fa.circle ? fa : fb;
+        const SimpleForm& box = fa.circle ? fb : fa;
+        float reach = round.radius + tolerance;
+        return pointBoxDistanceSquared(round.lower, box.lower, box.upper) < reach * reach;
+    }
+    // Two boxes: the gaps along each axis (negative where they overlap).
+    float gapX = std::max(fa.lower.x - fb.upper.x, fb.lower.x - fa.upper.x);
+    float gapY = std::max(fa.lower.y - fb.upper.y, fb.lower.y - fa.upper.y);
+    gapX = std::max(gapX, 0.0f);
+    gapY = std::max(gapY, 0.0f);
+    return gapX * gapX + gapY * gapY < tolerance * tolerance;
 }
 
 bool pointInShape(const Shape& s, b2c::b2Transform xf, V2 worldPoint)

@@ -16,7 +16,7 @@ namespace {
 // highest speed.
 float limitSpeeds(World& w)
 {
-    float fastest = 0.0f;
+    float fastestSquared = 0.0f;
     for (int index : w.movingBodies) {
         Body& b = w.bodies[index];
         ::b2Body* body = b.body;
@@ -30,14 +30,14 @@ float limitSpeeds(World& w)
             continue;
         }
         b.lastPosition = fromLib(p);
-        float speed = v.Length();
-        if (speed > kMaxSpeed) {
-            body->SetLinearVelocity((kMaxSpeed / speed) * v);
-            speed = kMaxSpeed;
+        float speedSquared = v.LengthSquared();
+        if (speedSquared > kMaxSpeed * kMaxSpeed) {
+            body->SetLinearVelocity((kMaxSpeed / std::sqrt(speedSquared)) * v);
+            speedSquared = kMaxSpeed * kMaxSpeed;
         }
-        fastest = std::max(fastest, speed);
+        fastestSquared = std::max(fastestSquared, speedSquared);
     }
-    return fastest;
+    return std::sqrt(fastestSquared);
 }
 
 } // namespace
