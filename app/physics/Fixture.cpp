@@ -91,6 +91,10 @@ void createFixtures(World& w, int shapeIndex)
             poly.m_normals[i] = toLib(s.polygon.normals[i]);
         }
         poly.m_centroid = toLib(s.polygon.centroid);
+        // A rounded polygon's rounding replaces the library's skin, so that the
+        // broad phase, which finds the sensor pass's and rays' candidates, holds
+        // the whole shape.
+        poly.m_radius = std::max(poly.m_radius, s.polygon.radius);
         addFixture(s, body, poly, shapeIndex, w.restitutionThreshold);
         break;
     }

@@ -133,8 +133,14 @@ float shapeDistance(const Shape& a, b2c::b2Transform xa, const Shape& b, b2c::b2
     ::b2DistanceInput input;
     makeProxy(a, storageA, input.proxyA);
     makeProxy(b, storageB, input.proxyB);
-    input.transformA = toLibTransform(xa);
-    input.transformB = toLibTransform(xb);
+    // In the first shape's own frame: far from the world's origin, the
+    // library's distance loses the digits that tell a small overlap from a
+    // small gap.
+    b2c::b2Transform relative;
+    relative.q = {xa.q.c * xb.q.c + xa.q.s * xb.q.s, xa.q.c * xb.q.s - xa.q.s * xb.q.c};
+    relative.p = b2InvRotateVector(xa.q, b2Sub(xb.p, xa.p));
+    input.transformA = toLibTransform(b2Transform_identity);
+    input.transformB = toLibTransform(relative);
     input.useRadii = true;
     ::b2SimplexCache cache;
     cache.count = 0;

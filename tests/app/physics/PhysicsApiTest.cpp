@@ -79,41 +79,49 @@ TEST_F(SensorTable, OverlapUsesExactGeometryNotBoundingBoxes)
 }
 
 // A sensor of each kind against a visitor of each kind whose nearest point lies
-// a given gap to the right of the sensor's edge (x = 1): overlapping and
-// touching visitors are seen, a visitor 0.1 mm away is not. Boxes, offset boxes
-// and circles are tested by the layer itself; turned, rounded and capsule shapes
-// go through the library's distance; both must agree on the same geometry.
+// a given gap to the right of the sensor's edge (1 m right of the sensor's
+// centre): overlapping and touching visitors are seen, a visitor 0.1 mm away is
+// not. Boxes, offset boxes and circles are tested by the layer itself; turned,
+// rounded and capsule shapes go through the library's distance; both must agree
+// on the same geometry, near the origin and 100 m away from it (where a float
+// holds a position to 8 micrometres).
 TEST_F(SensorTable, TouchingCountsAndAGapDoesNotForEveryShapeKind)
 {
-    enum Kind { Box, OffsetBox, TurnedBox, RoundedBox, Circle, Capsule };
-    const char* kindNames[] = {"box", "offset box", "turned box", "rounded box", "circle", "capsule"};
+    enum Kind { Box, TallBox, OffsetBox, TurnedBox, TallTurnedBox, RoundedBox, TallHull, Circle, Capsule };
+    const char* kindNames[] = {"box",         "box as tall as the sensor", "offset box", "turned box",
+                               "turned box as tall as the sensor", "rounded box", "hull as tall as the sensor",
+                               "circle",      "capsule"};
     struct Gap
     {
         float gap;
         int begins;
     };
     const Gap gaps[] = {{-0.01f, 1}, {0.0f, 1}, {1e-4f, 0}, {0.01f, 0}};
+    for (float origin : {0.0f, 100.0f})
     for (bool roundSensor : {false, true})
-        for (Kind kind : {Box, OffsetBox, TurnedBox, Circle, Capsule})
+        for (Kind kind : {Box, TallBox, OffsetBox, TurnedBox, TallTurnedBox, RoundedBox, TallHull, Circle, Capsule})
             for (const Gap& g : gaps) {
                 makeWorld({0.0f, 0.0f});
-                SCOPED_TRACE(std::string(roundSensor ? "circle" : "box") + " sensor, " + kindNames[kind] + " at gap " +
-                             std::to_string(g.gap));
-                // Both sensors reach x = 1 along the x axis.
+                SCOPED_TRACE(std::string(roundSensor ? "circle" : "box") + " sensor at x " + std::to_string(origin) +
+                             ", " + kindNames[kind] + " at gap " + std::to_string(g.gap));
+                // Both sensors reach 1 m right of their centre along the x axis.
                 b2ShapeDef sensorDef = shapeDef(true, true, false);
-                b2BodyId sensorBody = body(b2_staticBody, {0, 0});
+                b2BodyId sensorBody = body(b2_staticBody, {origin, 0});
                 b2Circle unitCircle = {{0, 0}, 1.0f};
                 b2Polygon unitBox = b2MakeBox(1.0f, 1.0f);
                 b2ShapeId sensor = roundSensor ? b2CreateCircleShape(sensorBody, &sensorDef, &unitCircle)
                                                : b2CreatePolygonShape(sensorBody, &sensorDef, &unitBox);
 
                 // Each visitor's leftmost point, on the x axis, is 0.5 m left of its body's origin.
-                float x = 1.0f + g.gap + 0.5f;
+                float x = origin + 1.0f + g.gap + 0.5f;
                 b2ShapeDef def = shapeDef(false, true, false);
                 b2BodyId b = body(b2_kinematicBody, {x, 0});
                 b2ShapeId visitor;
                 if (kind == Box) {
                     b2Polygon p = b2MakeBox(0.5f, 0.5f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                } else if (kind == TallBox) {
+                    b2Polygon p = b2MakeBox(0.5f, 1.0f);
                     visitor = b2CreatePolygonShape(b, &def, &p);
                 } else if (kind == OffsetBox) {
                     b2Polygon p = b2MakeOffsetBox(0.25f, 0.5f, {-0.25f, 0.0f}, b2Rot_identity);
@@ -122,8 +130,17 @@ TEST_F(SensorTable, TouchingCountsAndAGapDoesNotForEveryShapeKind)
                     b2Polygon p = b2MakeBox(0.25f, 0.5f);
                     visitor = b2CreatePolygonShape(b, &def, &p);
                     b2Body_SetTransform(b, {x, 0}, b2MakeRot(0.5f * B2_PI));
+                } else if (kind == TallTurnedBox) {
+                    b2Polygon p = b2MakeBox(1.0f, 0.5f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                    b2Body_SetTransform(b, {x, 0}, b2MakeRot(0.5f * B2_PI));
                 } else if (kind == RoundedBox) {
                     b2Polygon p = b2MakeRoundedBox(0.25f, 0.25f, 0.25f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                } else if (kind == TallHull) {
+                    b2Vec2 points[] = {{-0.5f, -1.0f}, {0.5f, -1.0f}, {0.5f, 0.5f}, {0.0f, 1.0f}, {-0.5f, 1.0f}};
+                    b2Hull hull = b2ComputeHull(points, 5);
+                    b2Polygon p = b2MakePolygon(&hull, 0.0f);
                     visitor = b2CreatePolygonShape(b, &def, &p);
                 } else if (kind == Circle) {
                     b2Circle c = {{0, 0}, 0.5f};
