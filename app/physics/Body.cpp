@@ -68,7 +68,7 @@ b2BodyId b2CreateBody(b2WorldId worldId, const b2BodyDef* def)
 
     ::b2BodyDef bd;
     bd.type = toLibType(b.type);
-    bd.position = b2IsValidVec2(def->position) ? toLib(def->position) : ::b2Vec2(0.0f, 0.0f);
+    bd.position = physicsLayerHolds(def->position) ? toLib(def->position) : ::b2Vec2(0.0f, 0.0f);
     bd.angle = b2IsValidRotation(def->rotation) ? std::atan2(def->rotation.s, def->rotation.c) : 0.0f;
     bd.linearVelocity = b2IsValidVec2(def->linearVelocity) ? toLib(def->linearVelocity) : ::b2Vec2(0.0f, 0.0f);
     bd.angularVelocity = finiteOr(def->angularVelocity, 0.0f);
@@ -149,7 +149,7 @@ b2Transform b2Body_GetTransform(b2BodyId bodyId)
 void b2Body_SetTransform(b2BodyId bodyId, b2Vec2 position, b2Rot rotation)
 {
     LAYER_BODY_OR_RETURN(bodyId, )
-    if (!b2IsValidVec2(position) || !std::isfinite(rotation.c) || !std::isfinite(rotation.s))
+    if (!physicsLayerHolds(position) || !std::isfinite(rotation.c) || !std::isfinite(rotation.s))
         return;
     float angle = (rotation.c == 0.0f && rotation.s == 0.0f) ? 0.0f : std::atan2(rotation.s, rotation.c);
     b->body->SetTransform(toLib(position), angle);

@@ -584,6 +584,17 @@ bool b2Shape_TestPoint(b2ShapeId shapeId, b2Vec2 point);
 // Calls that received a stale or null id and therefore did nothing, since start.
 int physicsLayerStaleIdCalls();
 
+// The longest length, in metres, that the layer hands the library: a position,
+// a shape's vertex, a radius. Up to it a float still places a body to about
+// 8 mm, near the library's contact tolerance; far beyond it the library's own
+// checks end the program (a box 1e11 m wide already does). A value beyond it
+// is ignored as a NaN is: a body is created at the origin, a transform is not
+// applied, a shape takes the fallback geometry, a ray hits nothing, and a body
+// driven beyond it is put back where it last was, at rest.
+const float physicsLayerLongestLength = 1e5f;
+inline bool physicsLayerHolds(float length) { return std::fabs(length) <= physicsLayerLongestLength; }
+inline bool physicsLayerHolds(b2Vec2 v) { return physicsLayerHolds(v.x) && physicsLayerHolds(v.y); }
+
 // A level-sized scene for the benchmark, built either through this layer or
 // straight on the library (raw), so the layer's overhead can be measured.
 struct PhysicsBenchBody

@@ -153,7 +153,7 @@ b2RayResult b2World_CastRayClosest(b2WorldId worldId, b2Vec2 origin, b2Vec2 tran
         ++g_staleIdCalls;
         return result;
     }
-    if (!b2IsValidVec2(origin) || !b2IsValidVec2(translation))
+    if (!physicsLayerHolds(origin) || !physicsLayerHolds(translation))
         return result;
     // The library asserts on a ray whose end equals its start.
     ::b2Vec2 p1 = toLib(origin);

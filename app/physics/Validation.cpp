@@ -12,14 +12,15 @@ namespace layer {
 
 bool finite(float a) { return std::isfinite(a); }
 
-// Makes a polygon safe for the library: 3..8 finite vertices, convex,
-// counter-clockwise, with area; normals and centroid recomputed. Anything else
-// goes through the hull rules (which fall back to the 1 m square).
+// Makes a polygon safe for the library: 3..8 vertices the layer holds, convex,
+// counter-clockwise, with area; normals and centroid recomputed. A vertex the
+// layer does not hold gives the 1 m square; anything else goes through the hull
+// rules (which fall back to the same square).
 b2c::b2Polygon sanitizePolygon(const b2c::b2Polygon& in)
 {
     bool ok = in.count >= 3 && in.count <= B2_MAX_POLYGON_VERTICES;
     for (int i = 0; ok && i < in.count; ++i)
-        ok = b2IsValidVec2(in.vertices[i]);
+        ok = physicsLayerHolds(in.vertices[i]);
     if (ok) {
         for (int i = 0; ok && i < in.count; ++i) {
             b2Vec2 a = in.vertices[i];
@@ -38,6 +39,9 @@ b2c::b2Polygon sanitizePolygon(const b2c::b2Polygon& in)
         b2Hull hull = {};
         int n = std::min(std::max(in.count, 0), int(B2_MAX_POLYGON_VERTICES));
         for (int i = 0; i < n; ++i)
+            if (!physicsLayerHolds(in.vertices[i]))
+                return b2MakeSquare(0.5f);
+        for (int i = 0; i < n; ++i)
             hull.points[i] = in.vertices[i];
         hull.count = n;
         hull = b2ComputeHull(hull.points, n);
@@ -49,16 +53,16 @@ b2c::b2Polygon sanitizePolygon(const b2c::b2Polygon& in)
         out.normals[i] = b2Normalize(b2CrossVS(b2Sub(out.vertices[i2], out.vertices[i]), 1.0f));
     }
     out.centroid = centroid;
-    out.radius = finite(in.radius) && in.radius > 0.0f ? in.radius : 0.0f;
+    out.radius = physicsLayerHolds(in.radius) && in.radius > 0.0f ? in.radius : 0.0f;
     return out;
 }
 
 b2c::b2Circle sanitizeCircle(const b2c::b2Circle& in)
 {
     b2c::b2Circle out = in;
-    if (!b2c::b2IsValidVec2(out.center))
+    if (!physicsLayerHolds(out.center))
         out.center = b2c::b2Vec2_zero;
-    if (!finite(out.radius) || out.radius < kMinRadius)
+    if (!physicsLayerHolds(out.radius) || out.radius < kMinRadius)
         out.radius = kMinRadius;
     return out;
 }
@@ -66,11 +70,11 @@ b2c::b2Circle sanitizeCircle(const b2c::b2Circle& in)
 b2c::b2Capsule sanitizeCapsule(const b2c::b2Capsule& in)
 {
     b2c::b2Capsule out = in;
-    if (!b2c::b2IsValidVec2(out.center1))
+    if (!physicsLayerHolds(out.center1))
         out.center1 = b2c::b2Vec2_zero;
-    if (!b2c::b2IsValidVec2(out.center2))
+    if (!physicsLayerHolds(out.center2))
         out.center2 = out.center1;
-    if (!finite(out.radius) || out.radius < kMinRadius)
+    if (!physicsLayerHolds(out.radius) || out.radius < kMinRadius)
         out.radius = kMinRadius;
     return out;
 }

@@ -11,8 +11,8 @@ using namespace layer;
 namespace {
 
 // Before each library step: speeds are held to 3.1's limit, and a body that an
-// absurd force has driven out of the finite range is put back where it last
-// was, at rest, before the library (which asserts) meets it. Returns the
+// absurd force has driven out of the range the layer holds is put back where it
+// last was, at rest, before the library (which asserts) meets it. Returns the
 // highest speed.
 float limitSpeeds(World& w)
 {
@@ -22,7 +22,7 @@ float limitSpeeds(World& w)
         ::b2Body* body = b.body;
         ::b2Vec2 v = body->GetLinearVelocity();
         ::b2Vec2 p = body->GetPosition();
-        if (!p.IsValid() || !v.IsValid() || !std::isfinite(body->GetAngle()) ||
+        if (!physicsLayerHolds(fromLib(p)) || !v.IsValid() || !std::isfinite(body->GetAngle()) ||
             !std::isfinite(body->GetAngularVelocity())) {
             body->SetTransform(toLib(b.lastPosition), 0.0f);
             body->SetLinearVelocity(::b2Vec2(0.0f, 0.0f));
