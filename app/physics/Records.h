@@ -83,7 +83,6 @@ struct Shape
     int fixtureCount = 0;
     int sensorIndex = -1;
     std::vector<b2ShapeId> overlaps; // sorted by (index1, generation)
-    unsigned queryStamp = 0;
 };
 
 struct Body
@@ -127,6 +126,14 @@ struct PairState
     bool reported = false;     // a begin went out for the current touch
     int touching = 0;          // touching library contacts of the pair
     unsigned seen = 0;         // sweep stamp
+};
+
+// A shape's box in the sensor pass's sweep.
+struct SweepBox
+{
+    float lowerX, upperX, lowerY, upperY;
+    int shape;
+    int sensor; // its position in World::sensors, or -1 when it is no sensor
 };
 
 struct World;
@@ -178,8 +185,11 @@ struct World
 
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs;
     unsigned sweepStamp = 0;
-    unsigned queryStamp = 0;
     // The sensor pass's working lists, kept so that a step allocates nothing.
+    std::vector<SweepBox> sweepBoxes;
+    std::vector<std::pair<int, int>> sweepPairs; // (position in sensors, shape)
+    std::vector<int> candidateStart;
+    std::vector<int> candidateNext;
     std::vector<int> sensorCandidates;
     std::vector<b2ShapeId> sensorCurrent;
 };

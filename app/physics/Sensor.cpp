@@ -18,28 +18,57 @@ bool shapeIdLess(const b2ShapeId& a, const b2ShapeId& b)
     return a.generation < b.generation;
 }
 
-// Gathers the shapes whose library proxies meet a box, each once. It walks the
-// library's broad-phase tree directly: the tree's query is a template the
-// compiler inlines here, where the world's query would call back through a
-// virtual function for every proxy.
-struct CollectShapes
-{
-    const ::b2BroadPhase* broadPhase = nullptr;
-    World* world = nullptr;
-    std::vector<int>* found = nullptr;
+// Room around each box: far beyond what rounding moves a box, so that every
+// pair of shapes that touch is a candidate.
+const float kSweepMargin = 0.01f;
 
-    bool QueryCallback(int32 proxyId)
-    {
-        auto* proxy = static_cast<const ::b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
-        int index = shapeIndexOf(proxy->fixture);
-        Shape& s = world->shapes[index];
-        if (s.queryStamp != world->queryStamp) {
-            s.queryStamp = world->queryStamp;
-            found->push_back(index);
-        }
-        return true;
+// Every shape with sensor events on, as a box, sorted along x; each sensor's
+// candidates are the shapes whose boxes meet its own. One sweep along x finds
+// them all, where querying the library's tree once per sensor walks it again
+// for each.
+void findCandidates(World& w)
+{
+    std::vector<SweepBox>& boxes = w.sweepBoxes;
+    boxes.clear();
+    for (size_t i = 0; i < w.shapes.size(); ++i) {
+        const Shape& s = w.shapes[i];
+        if (!s.alive || !s.enableSensorEvents)
+            continue;
+        b2c::b2AABB box = shapeAABB(s, bodyTransform(w.bodies[s.body]));
+        boxes.push_back({box.lowerBound.x - kSweepMargin, box.upperBound.x + kSweepMargin, box.lowerBound.y - kSweepMargin,
+                         box.upperBound.y + kSweepMargin, int(i), s.isSensor ? s.sensorIndex : -1});
     }
-};
+    std::sort(boxes.begin(), boxes.end(), [](const SweepBox& a, const SweepBox& b) { return a.lowerX < b.lowerX; });
+
+    std::vector<std::pair<int, int>>& pairs = w.sweepPairs;
+    pairs.clear();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const SweepBox& a = boxes[i];
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].lowerX <= a.upperX; ++j) {
+            const SweepBox& b = boxes[j];
+            if (b.lowerY > a.upperY || a.lowerY > b.upperY)
+                continue;
+            if (a.sensor >= 0)
+                pairs.push_back({a.sensor, b.shape});
+            if (b.sensor >= 0)
+                pairs.push_back({b.sensor, a.shape});
+        }
+    }
+
+    // Grouped by sensor: sensor k's candidates are candidates[start[k] .. start[k + 1]).
+    std::vector<int>& start = w.candidateStart;
+    start.assign(w.sensors.size() + 1, 0);
+    for (const auto& pair : pairs)
+        ++start[pair.first + 1];
+    for (size_t k = 1; k < start.size(); ++k)
+        start[k] += start[k - 1];
+    std::vector<int>& candidates = w.sensorCandidates;
+    candidates.resize(pairs.size());
+    std::vector<int>& next = w.candidateNext;
+    next.assign(start.begin(), start.end() - 1);
+    for (const auto& pair : pairs)
+        candidates[next[pair.first]++] = pair.second;
+}
 
 } // namespace
 
@@ -47,27 +76,18 @@ namespace layer {
 
 void sensorPass(World& w)
 {
-    std::vector<int>& candidates = w.sensorCandidates;
+    findCandidates(w);
     std::vector<b2ShapeId>& current = w.sensorCurrent;
-    CollectShapes collect;
-    collect.broadPhase = &w.world->GetContactManager().m_broadPhase;
-    collect.world = &w;
-    collect.found = &candidates;
 
-    for (int sensorIndex : w.sensors) {
+    for (size_t k = 0; k < w.sensors.size(); ++k) {
+        int sensorIndex = w.sensors[k];
         Shape& sensor = w.shapes[sensorIndex];
         current.clear();
         if (sensor.enableSensorEvents) {
             const Body& sensorBody = w.bodies[sensor.body];
             b2c::b2Transform xf = bodyTransform(sensorBody);
-            b2c::b2AABB box = shapeAABB(sensor, xf);
-            ::b2AABB query;
-            query.lowerBound = toLib(box.lowerBound);
-            query.upperBound = toLib(box.upperBound);
-            candidates.clear();
-            ++w.queryStamp;
-            collect.broadPhase->Query(&collect, query);
-            for (int visitorIndex : candidates) {
+            for (int c = w.candidateStart[k]; c < w.candidateStart[k + 1]; ++c) {
+                int visitorIndex = w.sensorCandidates[c];
                 const Shape& visitor = w.shapes[visitorIndex];
                 if (!visitor.alive || !visitor.enableSensorEvents)
                     continue;
