@@ -1,10 +1,14 @@
 #include "app/physics/PhysicsApi.h"
 
+#include "tests/TestSupport.h"
 #include "tests/app/physics/PhysicsTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -445,6 +449,42 @@ TEST_F(Reshaping, TheKeptMassIsTheOneThatMoves)
     EXPECT_NEAR(b2Body_GetLinearVelocity(b).x, 1.0f, 1e-3f);
     step(1, 0.1f);
     EXPECT_NEAR(b2Body_GetLinearVelocity(b).x, 1.0f, 1e-3f); // forces last one step
+}
+
+} // namespace
+
+namespace {
+
+// The library's 2.4.1 names clash with the 3.1 names the game is written
+// against: only the layer's own files may include its headers.
+TEST(PhysicsLayout, OnlyTheLayersFilesIncludeTheLibrary)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = sourcePath("");
+    std::vector<std::string> offenders;
+    int layerFiles = 0;
+    for (const char* folder : {"app", "level", "objects", "screens", "tools", "tests"}) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+                continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            bool includes = false;
+            while (std::getline(in, line))
+                includes = includes || (line.rfind("#include", 0) == 0 && line.find("<box2d/") != std::string::npos);
+            const std::string relative = fs::relative(entry.path(), root).generic_string();
+            if (includes && relative.rfind("app/physics/", 0) == 0)
+                ++layerFiles;
+            else if (includes)
+                offenders.push_back(relative);
+        }
+    }
+    std::string list;
+    for (const std::string& name : offenders)
+        list += name + "\n";
+    EXPECT_EQ(list, "");
+    EXPECT_GE(layerFiles, 1);
 }
 
 } // namespace
