@@ -139,8 +139,8 @@ TEST_F(PhysicsValidation, BadGeometryNeverReachesTheLibrary)
 }
 
 // A length the library cannot hold (a box 1e11 m wide already aborts it) is
-// treated as a NaN is, from just past 100 km on; one just inside is kept. Each
-// case is observed after a dynamic box has fallen past and onto the result.
+// treated as a NaN is, from just past 100 km on; one just inside is kept. After
+// each case a fast dynamic box falls past and onto what it built.
 TEST_F(PhysicsValidation, LengthsBeyondHundredKilometresAreTreatedAsNaN)
 {
     using Observe = float (*)(PhysicsTestWorld&, float);
@@ -164,7 +164,6 @@ TEST_F(PhysicsValidation, LengthsBeyondHundredKilometresAreTreatedAsNaN)
         {"box half width",
          [](PhysicsTestWorld& t, float v) {
              b2ShapeId s = t.addBox(t.body(b2_kinematicBody, {0, -1}), {v, 1});
-             t.step(30);
              return b2Shape_GetPolygon(s).vertices[1].x;
          },
          5e4f, 5e4f},
@@ -175,7 +174,6 @@ TEST_F(PhysicsValidation, LengthsBeyondHundredKilometresAreTreatedAsNaN)
              p.vertices[1].x = v;
              b2ShapeDef def = b2DefaultShapeDef();
              b2ShapeId s = b2CreatePolygonShape(t.body(b2_kinematicBody, {0, -1}), &def, &p);
-             t.step(30);
              return b2Shape_GetPolygon(s).vertices[1].x;
          },
          9e4f, 9e4f},
@@ -184,7 +182,6 @@ TEST_F(PhysicsValidation, LengthsBeyondHundredKilometresAreTreatedAsNaN)
              b2Circle c = {{0, 0}, v};
              b2ShapeDef def = b2DefaultShapeDef();
              b2ShapeId s = b2CreateCircleShape(t.body(b2_kinematicBody, {0, -1}), &def, &c);
-             t.step(30);
              return b2Shape_GetCircle(s).radius;
          },
          5e4f, 5e4f},
@@ -193,7 +190,6 @@ TEST_F(PhysicsValidation, LengthsBeyondHundredKilometresAreTreatedAsNaN)
              b2Circle c = {{v, 0}, 1};
              b2ShapeDef def = b2DefaultShapeDef();
              b2ShapeId s = b2CreateCircleShape(t.body(b2_kinematicBody, {0, -1}), &def, &c);
-             t.step(30);
              return b2Shape_GetCircle(s).center.x;
          },
          9e4f, 9e4f},
@@ -202,7 +198,6 @@ TEST_F(PhysicsValidation, LengthsBeyondHundredKilometresAreTreatedAsNaN)
              b2Capsule c = {{-1, 0}, {1, 0}, v};
              b2ShapeDef def = b2DefaultShapeDef();
              b2ShapeId s = b2CreateCapsuleShape(t.body(b2_kinematicBody, {0, -1}), &def, &c);
-             t.step(30);
              return b2Shape_GetCapsule(s).radius;
          },
          5e4f, 5e4f},
@@ -211,7 +206,6 @@ TEST_F(PhysicsValidation, LengthsBeyondHundredKilometresAreTreatedAsNaN)
              b2Capsule c = {{-1, 0}, {v, 0}, 0.5f};
              b2ShapeDef def = b2DefaultShapeDef();
              b2ShapeId s = b2CreateCapsuleShape(t.body(b2_kinematicBody, {0, -1}), &def, &c);
-             t.step(30);
              return b2Shape_GetCapsule(s).center2.x;
          },
          9e4f, 9e4f},
