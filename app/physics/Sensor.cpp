@@ -35,6 +35,10 @@ void findCandidates(World& w)
         if (!s.alive || !s.enableSensorEvents)
             continue;
         b2c::b2AABB box = shapeAABB(s, bodyTransform(w.bodies[s.body]));
+        // A body the last step threw out of the finite range touches nothing
+        // (and a NaN would break the sort); the next step puts it back.
+        if (!b2IsValidVec2(box.lowerBound) || !b2IsValidVec2(box.upperBound))
+            continue;
         boxes.push_back({box.lowerBound.x - kSweepMargin, box.upperBound.x + kSweepMargin, box.lowerBound.y - kSweepMargin,
                          box.upperBound.y + kSweepMargin, int(i), s.isSensor ? s.sensorIndex : -1});
     }

@@ -492,6 +492,25 @@ TEST_F(PhysicsMotion, SpeedIsLimitedAndAbsurdForcesDoNotBreakTheWorld)
     EXPECT_FALSE(b2World_CastRayClosest(world, {0, 100}, {0, -1}, b2DefaultQueryFilter()).hit);
 }
 
+// An absurd force throws a body out of the finite range during a step; the
+// sensor pass after that step sees it nowhere and still sees every other shape.
+TEST_F(PhysicsMotion, ABodyThrownOutOfRangeIsSeenByNoSensor)
+{
+    makeWorld({0, 0});
+    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {20, 20}, true);
+    std::vector<b2ShapeId> calm;
+    for (int i = 0; i < 30; ++i)
+        calm.push_back(box(b2_kinematicBody, {float(i % 10) - 5.0f, float(i / 10)}, {0.2f, 0.2f}));
+    b2ShapeId wild = box(b2_dynamicBody, {0.5f, 5}, {0.05f, 0.05f});
+    b2Body_ApplyForceToCenter(b2Shape_GetBody(wild), {3e38f, -3e38f}, true);
+    step();
+    EXPECT_EQ(sensorBegins(sensor, wild), 0);
+    for (b2ShapeId s : calm)
+        EXPECT_EQ(sensorBegins(sensor, s), 1);
+    step(2);
+    EXPECT_TRUE(b2IsValidVec2(b2Body_GetPosition(b2Shape_GetBody(wild))));
+}
+
 TEST_F(PhysicsMotion, ForceActsForOneWholeStepWhateverTheSplit)
 {
     makeWorld({0, 0});
