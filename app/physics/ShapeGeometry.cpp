@@ -1,5 +1,5 @@
-// A shape record's exact geometry in the world: its box, its distance to
-// another shape and the point test.
+// A shape record's exact geometry in the world: its box, whether it touches
+// another shape, and the point test.
 #include "app/physics/Records.h"
 
 #include <algorithm>
