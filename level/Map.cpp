@@ -378,6 +378,14 @@ void Map::createCollisionPolygon(const TiledObject& o)
     // Light-only geometry casts shadows and stops nothing.
     if (record.name == "lightcollision")
         return;
+    bool held = physicsLayerHolds(P(o.x, o.y));
+    for (const TiledPoint& p : o.polygon)
+        held = held && physicsLayerHolds(P(p.x, p.y));
+    if (!held) {
+        std::cerr << "Map: polygon \"" << record.name << "\" at (" << o.x << ", " << o.y
+                  << ") reaches beyond what the physics can hold; it has no collision." << std::endl;
+        return;
+    }
     if (o.polygon.size() < 3 || o.polygon.size() > 8)
         std::cerr << "Map: polygon \"" << record.name << "\" at (" << o.x << ", " << o.y << ") has "
                   << o.polygon.size() << " points; its collision falls back to a small square." << std::endl;
@@ -403,9 +411,14 @@ void Map::createCollisionBox(const TiledObject& o)
     rects.push_back(record);
     if (record.name == "lightcollision")
         return;
-    auto* body = new PhysicsBody(b2_kinematicBody, P(o.x + o.width / 2, o.y + o.height / 2), ShapeKind::Box,
-                                 {static_cast<float>(o.width) / kPixelsPerMeter, static_cast<float>(o.height) / kPixelsPerMeter},
-                                 false);
+    b2Vec2 centre = P(o.x + o.width / 2, o.y + o.height / 2);
+    b2Vec2 size = {static_cast<float>(o.width) / kPixelsPerMeter, static_cast<float>(o.height) / kPixelsPerMeter};
+    if (!physicsLayerHolds(centre) || !physicsLayerHolds(size)) {
+        std::cerr << "Map: rectangle \"" << record.name << "\" at (" << o.x << ", " << o.y << ") of " << o.width << " x "
+                  << o.height << " px reaches beyond what the physics can hold; it has no collision." << std::endl;
+        return;
+    }
+    auto* body = new PhysicsBody(b2_kinematicBody, centre, ShapeKind::Box, size, false);
     setShapeTag(body->shapeId, ShapeTags::CollisionBox);
     body->eventsEnabled = true;
 }

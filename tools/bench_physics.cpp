@@ -1,8 +1,8 @@
 // Benchmark: steps a level-sized world (a few hundred bodies, sensors among
 // them) through the physics layer and through plain Box2D 2.4.1 side by side and
 // prints the layer's overhead as a ratio. The raw side is built and stepped by
-// physicsBenchRawWorld inside app/physics/PhysicsApi.cpp, so this file, like all
-// game code, includes no Box2D header.
+// physicsBenchRawWorld inside app/physics/RawBenchmark.cpp, so this file, like
+// all game code, includes no Box2D header.
 //
 // Usage: bench_physics [frames] (default 1200 frames of 1/60 s)
 #include "app/physics/PhysicsApi.h"
@@ -14,6 +14,9 @@
 #include <vector>
 
 namespace {
+
+// The layer may cost at most this much more than the library alone.
+const double kTargetOverhead = 1.15;
 
 // A level's worth of bodies, laid out like the game's maps: kinematic collision
 // boxes, dynamic walkers and coins, kinematic prop sensors and static triggers.
@@ -99,10 +102,11 @@ int main(int argc, char** argv)
     const float dt = 1.0f / 60.0f;
     std::vector<PhysicsBenchBody> scene = levelScene();
 
-    // Best of three for each side, interleaved.
+    // Best of five for each side, interleaved, so that a busy machine slows
+    // both sides alike.
     double raw = 1e30, layer = 1e30;
     LayerRun lastLayer;
-    for (int rep = 0; rep < 3; ++rep) {
+    for (int rep = 0; rep < 5; ++rep) {
         raw = std::min(raw, physicsBenchRawWorld(scene.data(), int(scene.size()), frames, dt));
         lastLayer = runLayer(scene, frames, dt);
         layer = std::min(layer, lastLayer.seconds);
@@ -112,6 +116,6 @@ int main(int argc, char** argv)
     std::printf("raw 2.4.1 step:  %8.3f ms total, %7.4f ms per frame\n", raw * 1e3, raw * 1e3 / frames);
     std::printf("layer step:      %8.3f ms total, %7.4f ms per frame (%ld contact begins, %ld sensor begins)\n",
                 layer * 1e3, layer * 1e3 / frames, lastLayer.contactBegins, lastLayer.sensorBegins);
-    std::printf("layer overhead:  %.2fx raw\n", raw > 0 ? layer / raw : 0.0);
+    std::printf("layer overhead:  %.2fx raw (target %.2f)\n", raw > 0 ? layer / raw : 0.0, kTargetOverhead);
     return 0;
 }

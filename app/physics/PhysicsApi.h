@@ -1,11 +1,13 @@
 // The physics interface the game is written against: Box2D 3.1's C API names,
 // types and behaviour, implemented on top of the Box2D 2.4.1 library that the
-// system provides (see PhysicsApi.cpp, the only file that includes it).
+// system provides. The layer's files under app/physics/ implement it, one
+// concept each (World, Body, Shape, Contact, Sensor, Ray, Draw, Hull, ...);
+// they share app/physics/Records.h, the only header that includes the library.
 //
 // Everything lives in namespace b2c and is brought into the global namespace by
 // one using-directive at the end, so game code reads `b2Vec2`, `b2CreateBody`,
 // `b2_staticBody` while the linker sees `b2c::...` and nothing collides with the
-// library's own global b2Vec2, b2BodyDef and friends. PhysicsApi.cpp defines
+// library's own global b2Vec2, b2BodyDef and friends. Records.h defines
 // PHYSICS_API_NO_GLOBAL_NAMES before including this file.
 //
 // Game code must never include a Box2D header itself.
@@ -15,6 +17,8 @@
 #error "Box2D 2.4.1 headers and the game's physics names do not mix; include only app/physics/PhysicsApi.h"
 #endif
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 namespace b2c {
@@ -70,38 +74,55 @@ inline void operator*=(b2Vec2& a, float s) { a.x *= s; a.y *= s; }
 inline bool operator==(b2Vec2 a, b2Vec2 b) { return a.x == b.x && a.y == b.y; }
 inline bool operator!=(b2Vec2 a, b2Vec2 b) { return a.x != b.x || a.y != b.y; }
 
-float b2Dot(b2Vec2 a, b2Vec2 b);
-float b2Cross(b2Vec2 a, b2Vec2 b);
-b2Vec2 b2CrossVS(b2Vec2 v, float s);
-b2Vec2 b2CrossSV(float s, b2Vec2 v);
-b2Vec2 b2LeftPerp(b2Vec2 v);
-b2Vec2 b2RightPerp(b2Vec2 v);
-b2Vec2 b2Add(b2Vec2 a, b2Vec2 b);
-b2Vec2 b2Sub(b2Vec2 a, b2Vec2 b);
-b2Vec2 b2Neg(b2Vec2 a);
-b2Vec2 b2Lerp(b2Vec2 a, b2Vec2 b, float t);
-b2Vec2 b2MulSV(float s, b2Vec2 v);
-b2Vec2 b2MulAdd(b2Vec2 a, float s, b2Vec2 b);
-b2Vec2 b2MulSub(b2Vec2 a, float s, b2Vec2 b);
-b2Vec2 b2Abs(b2Vec2 a);
-b2Vec2 b2Min(b2Vec2 a, b2Vec2 b);
-b2Vec2 b2Max(b2Vec2 a, b2Vec2 b);
-float b2Length(b2Vec2 v);
-float b2LengthSquared(b2Vec2 v);
-float b2Distance(b2Vec2 a, b2Vec2 b);
-float b2DistanceSquared(b2Vec2 a, b2Vec2 b);
-// Unit vector; the zero vector stays zero.
-b2Vec2 b2Normalize(b2Vec2 v);
-bool b2IsValidFloat(float a);
-bool b2IsValidVec2(b2Vec2 v);
-bool b2IsValidRotation(b2Rot q);
+// Small enough to be inlined wherever they are used, the layer's own inner
+// loops included.
+inline float b2Dot(b2Vec2 a, b2Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline float b2Cross(b2Vec2 a, b2Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline b2Vec2 b2CrossVS(b2Vec2 v, float s) { return {s * v.y, -s * v.x}; }
+inline b2Vec2 b2CrossSV(float s, b2Vec2 v) { return {-s * v.y, s * v.x}; }
+inline b2Vec2 b2LeftPerp(b2Vec2 v) { return {-v.y, v.x}; }
+inline b2Vec2 b2RightPerp(b2Vec2 v) { return {v.y, -v.x}; }
+inline b2Vec2 b2Add(b2Vec2 a, b2Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+inline b2Vec2 b2Sub(b2Vec2 a, b2Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+inline b2Vec2 b2Neg(b2Vec2 a) { return {-a.x, -a.y}; }
+inline b2Vec2 b2Lerp(b2Vec2 a, b2Vec2 b, float t) { return {(1.0f - t) * a.x + t * b.x, (1.0f - t) * a.y + t * b.y}; }
+inline b2Vec2 b2MulSV(float s, b2Vec2 v) { return {s * v.x, s * v.y}; }
+inline b2Vec2 b2MulAdd(b2Vec2 a, float s, b2Vec2 b) { return {a.x + s * b.x, a.y + s * b.y}; }
+inline b2Vec2 b2MulSub(b2Vec2 a, float s, b2Vec2 b) { return {a.x - s * b.x, a.y - s * b.y}; }
+inline b2Vec2 b2Abs(b2Vec2 a) { return {std::fabs(a.x), std::fabs(a.y)}; }
+inline b2Vec2 b2Min(b2Vec2 a, b2Vec2 b) { return {b.x < a.x ? b.x : a.x, b.y < a.y ? b.y : a.y}; }
+inline b2Vec2 b2Max(b2Vec2 a, b2Vec2 b) { return {a.x < b.x ? b.x : a.x, a.y < b.y ? b.y : a.y}; }
+inline float b2Length(b2Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+inline float b2LengthSquared(b2Vec2 v) { return v.x * v.x + v.y * v.y; }
+inline float b2Distance(b2Vec2 a, b2Vec2 b) { return b2Length(b2Sub(b, a)); }
+inline float b2DistanceSquared(b2Vec2 a, b2Vec2 b) { return b2LengthSquared(b2Sub(b, a)); }
 
-b2Rot b2MakeRot(float radians);
-float b2Rot_GetAngle(b2Rot q);
-b2Vec2 b2RotateVector(b2Rot q, b2Vec2 v);
-b2Vec2 b2InvRotateVector(b2Rot q, b2Vec2 v);
-b2Vec2 b2TransformPoint(b2Transform t, b2Vec2 p);
-b2Vec2 b2InvTransformPoint(b2Transform t, b2Vec2 p);
+// Unit vector; the zero vector stays zero.
+inline b2Vec2 b2Normalize(b2Vec2 v)
+{
+    float length = b2Length(v);
+    if (length < FLT_EPSILON)
+        return b2Vec2_zero;
+    float inv = 1.0f / length;
+    return {inv * v.x, inv * v.y};
+}
+
+inline bool b2IsValidFloat(float a) { return std::isfinite(a); }
+inline bool b2IsValidVec2(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+inline bool b2IsValidRotation(b2Rot q)
+{
+    if (!std::isfinite(q.s) || !std::isfinite(q.c))
+        return false;
+    return std::fabs(1.0f - (q.s * q.s + q.c * q.c)) < 6.0f * FLT_EPSILON + 1e-4f;
+}
+
+inline b2Rot b2MakeRot(float radians) { return {std::cos(radians), std::sin(radians)}; }
+inline float b2Rot_GetAngle(b2Rot q) { return std::atan2(q.s, q.c); }
+inline b2Vec2 b2RotateVector(b2Rot q, b2Vec2 v) { return {q.c * v.x - q.s * v.y, q.s * v.x + q.c * v.y}; }
+inline b2Vec2 b2InvRotateVector(b2Rot q, b2Vec2 v) { return {q.c * v.x + q.s * v.y, -q.s * v.x + q.c * v.y}; }
+inline b2Vec2 b2TransformPoint(b2Transform t, b2Vec2 p) { return b2Add(b2RotateVector(t.q, p), t.p); }
+inline b2Vec2 b2InvTransformPoint(b2Transform t, b2Vec2 p) { return b2InvRotateVector(t.q, b2Sub(p, t.p)); }
 
 // ---------------------------------------------------------------- ids
 
@@ -562,6 +583,17 @@ bool b2Shape_TestPoint(b2ShapeId shapeId, b2Vec2 point);
 
 // Calls that received a stale or null id and therefore did nothing, since start.
 int physicsLayerStaleIdCalls();
+
+// The longest length, in metres, that the layer hands the library: a position,
+// a shape's vertex, a radius. Up to it a float still places a body to about
+// 8 mm, near the library's contact tolerance; far beyond it the library's own
+// checks end the program (a box 1e11 m wide already does). A value beyond it
+// is ignored as a NaN is: a body is created at the origin, a transform is not
+// applied, a shape takes the fallback geometry, a ray hits nothing, and a body
+// driven beyond it is put back where it last was, at rest.
+const float physicsLayerLongestLength = 1e5f;
+inline bool physicsLayerHolds(float length) { return std::fabs(length) <= physicsLayerLongestLength; }
+inline bool physicsLayerHolds(b2Vec2 v) { return physicsLayerHolds(v.x) && physicsLayerHolds(v.y); }
 
 // A level-sized scene for the benchmark, built either through this layer or
 // straight on the library (raw), so the layer's overhead can be measured.

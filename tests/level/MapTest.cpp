@@ -606,3 +606,78 @@ INSTANTIATE_TEST_SUITE_P(MapTest, ShippedLevelTest,
                          [](const testing::TestParamInfo<LevelExpectation>& info) {
                              return std::string(info.index == 0 ? "map4" : "airLVL");
                          });
+
+namespace {
+
+// A collision shape the physics cannot hold: a size or a position beyond
+// 100 km (6,400,000 px at 64 px a metre).
+struct OutOfReach
+{
+    const char* label;
+    const char* name;
+    const char* object;
+};
+
+void PrintTo(const OutOfReach& c, std::ostream* os) { *os << c.object; }
+
+class CollisionBeyondReach : public testing::TestWithParam<OutOfReach>
+{
+};
+
+// The object gets its record but no body, one console line names it, and the
+// level plays on: a box falls onto the floor beside it.
+TEST_P(CollisionBeyondReach, IsNamedOnTheConsoleAndBuildsNoBody)
+{
+    const OutOfReach& c = GetParam();
+    makeWorld();
+    Level level;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(level.load(mapJson(objectLayer("ground", std::string(R"(
+            {"name":"floor","type":"rectangle","x":0,"y":128,"width":256,"height":64},)") + c.object))));
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::string line = std::string("\"") + c.name + "\" at ";
+    size_t at = err.find(line);
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_NE(err.find("beyond what the physics can hold; it has no collision.\n", at), std::string::npos) << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << err;
+    EXPECT_EQ(Map::rects.size() + Map::polygons.size(), 2u);
+    ASSERT_EQ(PhysicsBody::instances.size(), 1u);
+    EXPECT_TRUE(shapeHasTag(PhysicsBody::instances[0]->shapeId, "collisionBox"));
+
+    // The floor's top is at y = -2 m; a 0.5 m box dropped from 1 m above lands on it.
+    auto* crate = new PhysicsBody(b2_dynamicBody, {1.0f, -1.0f}, ShapeKind::Box, {0.5f, 0.5f}, false);
+    b2Body_SetLinearVelocity(crate->bodyId, {0.0f, -20.0f});
+    for (int i = 0; i < 60; ++i)
+        b2World_Step(*appContext->worldId, 1.0f / 60.0f, 50);
+    EXPECT_NEAR(b2Body_GetPosition(crate->bodyId).y, -2.0f + 0.25f, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MapTest, CollisionBeyondReach,
+    testing::Values(
+        OutOfReach{"WideRectangle", "wideWall", R"({"name":"wideWall","type":"rectangle","x":0,"y":0,"width":1e20,"height":64})"},
+        OutOfReach{"TallRectangle", "tallWall", R"({"name":"tallWall","type":"rectangle","x":0,"y":0,"width":64,"height":1e20})"},
+        OutOfReach{"FarRectangle", "farWall", R"({"name":"farWall","type":"rectangle","x":6500000,"y":0,"width":64,"height":64})"},
+        OutOfReach{"DeepRectangle", "deepWall", R"({"name":"deepWall","type":"rectangle","x":0,"y":1e20,"width":64,"height":64})"},
+        OutOfReach{"FarPolygon", "farRamp",
+                   R"({"name":"farRamp","type":"polygon","x":-1e20,"y":0,"polygon":[{"x":0,"y":0},{"x":64,"y":-64},{"x":64,"y":0}]})"},
+        OutOfReach{"LongPolygon", "longRamp",
+                   R"({"name":"longRamp","type":"polygon","x":0,"y":0,"polygon":[{"x":0,"y":0},{"x":1e20,"y":-64},{"x":64,"y":0}]})"}),
+    [](const testing::TestParamInfo<OutOfReach>& info) { return std::string(info.param.label); });
+
+// Just inside the reach the same shape is built as any other.
+TEST(MapTest, ACollisionBoxJustInsideThePhysicsReachGetsItsBody)
+{
+    makeWorld();
+    Level level;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(level.load(mapJson(objectLayer("ground", R"(
+            {"name":"farWall","type":"rectangle","x":6300000,"y":0,"width":64,"height":64})"))));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("farWall"), std::string::npos) << err;
+    ASSERT_EQ(PhysicsBody::instances.size(), 1u);
+    EXPECT_NEAR(b2Body_GetPosition(PhysicsBody::instances[0]->bodyId).x, 6300032.0f / 64, 0.01f);
+}
+
+} // namespace

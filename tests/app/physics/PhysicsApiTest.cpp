@@ -1,10 +1,14 @@
 #include "app/physics/PhysicsApi.h"
 
+#include "tests/TestSupport.h"
 #include "tests/app/physics/PhysicsTestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,82 @@ TEST_F(SensorTable, OverlapUsesExactGeometryNotBoundingBoxes)
     b2Body_SetTransform(near, {1.3f, 1.3f}, b2Rot_identity);
     step();
     EXPECT_EQ(sensorBegins(sensor, round), 1);
+}
+
+// A sensor of each kind against a visitor of each kind whose nearest point lies
+// a given gap to the right of the sensor's edge (1 m right of the sensor's
+// centre): overlapping and touching visitors are seen, a visitor 0.1 mm away is
+// not. Boxes, offset boxes and circles are tested by the layer itself; turned,
+// rounded and capsule shapes go through the library's distance; both must agree
+// on the same geometry, near the origin and 100 m away from it (where a float
+// holds a position to 8 micrometres).
+TEST_F(SensorTable, TouchingCountsAndAGapDoesNotForEveryShapeKind)
+{
+    enum Kind { Box, TallBox, OffsetBox, TurnedBox, TallTurnedBox, RoundedBox, TallHull, Circle, Capsule };
+    const char* kindNames[] = {"box",         "box as tall as the sensor", "offset box", "turned box",
+                               "turned box as tall as the sensor", "rounded box", "hull as tall as the sensor",
+                               "circle",      "capsule"};
+    struct Gap
+    {
+        float gap;
+        int begins;
+    };
+    const Gap gaps[] = {{-0.01f, 1}, {0.0f, 1}, {1e-4f, 0}, {0.01f, 0}};
+    for (float origin : {0.0f, 100.0f})
+    for (bool roundSensor : {false, true})
+        for (Kind kind : {Box, TallBox, OffsetBox, TurnedBox, TallTurnedBox, RoundedBox, TallHull, Circle, Capsule})
+            for (const Gap& g : gaps) {
+                makeWorld({0.0f, 0.0f});
+                SCOPED_TRACE(std::string(roundSensor ? "circle" : "box") + " sensor at x " + std::to_string(origin) +
+                             ", " + kindNames[kind] + " at gap " + std::to_string(g.gap));
+                // Both sensors reach 1 m right of their centre along the x axis.
+                b2ShapeDef sensorDef = shapeDef(true, true, false);
+                b2BodyId sensorBody = body(b2_staticBody, {origin, 0});
+                b2Circle unitCircle = {{0, 0}, 1.0f};
+                b2Polygon unitBox = b2MakeBox(1.0f, 1.0f);
+                b2ShapeId sensor = roundSensor ? b2CreateCircleShape(sensorBody, &sensorDef, &unitCircle)
+                                               : b2CreatePolygonShape(sensorBody, &sensorDef, &unitBox);
+
+                // Each visitor's leftmost point, on the x axis, is 0.5 m left of its body's origin.
+                float x = origin + 1.0f + g.gap + 0.5f;
+                b2ShapeDef def = shapeDef(false, true, false);
+                b2BodyId b = body(b2_kinematicBody, {x, 0});
+                b2ShapeId visitor;
+                if (kind == Box) {
+                    b2Polygon p = b2MakeBox(0.5f, 0.5f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                } else if (kind == TallBox) {
+                    b2Polygon p = b2MakeBox(0.5f, 1.0f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                } else if (kind == OffsetBox) {
+                    b2Polygon p = b2MakeOffsetBox(0.25f, 0.5f, {-0.25f, 0.0f}, b2Rot_identity);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                } else if (kind == TurnedBox) {
+                    b2Polygon p = b2MakeBox(0.25f, 0.5f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                    b2Body_SetTransform(b, {x, 0}, b2MakeRot(0.5f * B2_PI));
+                } else if (kind == TallTurnedBox) {
+                    b2Polygon p = b2MakeBox(1.0f, 0.5f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                    b2Body_SetTransform(b, {x, 0}, b2MakeRot(0.5f * B2_PI));
+                } else if (kind == RoundedBox) {
+                    b2Polygon p = b2MakeRoundedBox(0.25f, 0.25f, 0.25f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                } else if (kind == TallHull) {
+                    b2Vec2 points[] = {{-0.5f, -1.0f}, {0.5f, -1.0f}, {0.5f, 0.5f}, {0.0f, 1.0f}, {-0.5f, 1.0f}};
+                    b2Hull hull = b2ComputeHull(points, 5);
+                    b2Polygon p = b2MakePolygon(&hull, 0.0f);
+                    visitor = b2CreatePolygonShape(b, &def, &p);
+                } else if (kind == Circle) {
+                    b2Circle c = {{0, 0}, 0.5f};
+                    visitor = b2CreateCircleShape(b, &def, &c);
+                } else {
+                    b2Capsule c = {{0, -0.5f}, {0, 0.5f}, 0.5f};
+                    visitor = b2CreateCapsuleShape(b, &def, &c);
+                }
+                step();
+                EXPECT_EQ(sensorBegins(sensor, visitor), g.begins);
+            }
 }
 
 TEST_F(SensorTable, EventsAreOrderedBySensorThenVisitor)
@@ -369,6 +449,42 @@ TEST_F(Reshaping, TheKeptMassIsTheOneThatMoves)
     EXPECT_NEAR(b2Body_GetLinearVelocity(b).x, 1.0f, 1e-3f);
     step(1, 0.1f);
     EXPECT_NEAR(b2Body_GetLinearVelocity(b).x, 1.0f, 1e-3f); // forces last one step
+}
+
+} // namespace
+
+namespace {
+
+// The library's 2.4.1 names clash with the 3.1 names the game is written
+// against: only the layer's own files may include its headers.
+TEST(PhysicsLayout, OnlyTheLayersFilesIncludeTheLibrary)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = sourcePath("");
+    std::vector<std::string> offenders;
+    int layerFiles = 0;
+    for (const char* folder : {"app", "level", "objects", "screens", "tools", "tests"}) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+                continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            bool includes = false;
+            while (std::getline(in, line))
+                includes = includes || (line.rfind("#include", 0) == 0 && line.find("<box2d/") != std::string::npos);
+            const std::string relative = fs::relative(entry.path(), root).generic_string();
+            if (includes && relative.rfind("app/physics/", 0) == 0)
+                ++layerFiles;
+            else if (includes)
+                offenders.push_back(relative);
+        }
+    }
+    std::string list;
+    for (const std::string& name : offenders)
+        list += name + "\n";
+    EXPECT_EQ(list, "");
+    EXPECT_GE(layerFiles, 1);
 }
 
 } // namespace

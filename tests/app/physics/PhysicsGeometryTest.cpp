@@ -138,6 +138,125 @@ TEST_F(PhysicsValidation, BadGeometryNeverReachesTheLibrary)
     EXPECT_TRUE(b2IsValidVec2(b2Body_GetPosition(round)));
 }
 
+// A length the library cannot hold (a box 1e11 m wide already aborts it) is
+// treated as a NaN is, from just past 100 km on; one just inside is kept. After
+// each case a fast dynamic box falls past and onto what it built.
+TEST_F(PhysicsValidation, LengthsBeyondHundredKilometresAreTreatedAsNaN)
+{
+    using Observe = float (*)(PhysicsTestWorld&, float);
+    struct Case
+    {
+        const char* what;
+        Observe observe;
+        float inside; // a value 100 km or less that the layer keeps
+        float seenInside;
+    };
+    const Case cases[] = {
+        {"body created at x",
+         [](PhysicsTestWorld& t, float v) { return b2Body_GetPosition(t.body(b2_kinematicBody, {v, 0})).x; }, 9e4f, 9e4f},
+        {"body moved to y",
+         [](PhysicsTestWorld& t, float v) {
+             b2BodyId b = t.body(b2_kinematicBody, {1, 1});
+             b2Body_SetTransform(b, {1, v}, b2Rot_identity);
+             return b2Body_GetPosition(b).y;
+         },
+         -9e4f, -9e4f},
+        {"box half width",
+         [](PhysicsTestWorld& t, float v) {
+             b2ShapeId s = t.addBox(t.body(b2_kinematicBody, {0, -1}), {v, 1});
+             return b2Shape_GetPolygon(s).vertices[1].x;
+         },
+         5e4f, 5e4f},
+        {"polygon vertex",
+         [](PhysicsTestWorld& t, float v) {
+             b2Polygon p = b2MakeBox(1, 1);
+             p.vertices[2].x = v;
+             p.vertices[1].x = v;
+             b2ShapeDef def = b2DefaultShapeDef();
+             b2ShapeId s = b2CreatePolygonShape(t.body(b2_kinematicBody, {0, -1}), &def, &p);
+             return b2Shape_GetPolygon(s).vertices[1].x;
+         },
+         9e4f, 9e4f},
+        {"circle radius",
+         [](PhysicsTestWorld& t, float v) {
+             b2Circle c = {{0, 0}, v};
+             b2ShapeDef def = b2DefaultShapeDef();
+             b2ShapeId s = b2CreateCircleShape(t.body(b2_kinematicBody, {0, -1}), &def, &c);
+             return b2Shape_GetCircle(s).radius;
+         },
+         5e4f, 5e4f},
+        {"circle centre",
+         [](PhysicsTestWorld& t, float v) {
+             b2Circle c = {{v, 0}, 1};
+             b2ShapeDef def = b2DefaultShapeDef();
+             b2ShapeId s = b2CreateCircleShape(t.body(b2_kinematicBody, {0, -1}), &def, &c);
+             return b2Shape_GetCircle(s).center.x;
+         },
+         9e4f, 9e4f},
+        {"capsule radius",
+         [](PhysicsTestWorld& t, float v) {
+             b2Capsule c = {{-1, 0}, {1, 0}, v};
+             b2ShapeDef def = b2DefaultShapeDef();
+             b2ShapeId s = b2CreateCapsuleShape(t.body(b2_kinematicBody, {0, -1}), &def, &c);
+             return b2Shape_GetCapsule(s).radius;
+         },
+         5e4f, 5e4f},
+        {"capsule end",
+         [](PhysicsTestWorld& t, float v) {
+             b2Capsule c = {{-1, 0}, {v, 0}, 0.5f};
+             b2ShapeDef def = b2DefaultShapeDef();
+             b2ShapeId s = b2CreateCapsuleShape(t.body(b2_kinematicBody, {0, -1}), &def, &c);
+             return b2Shape_GetCapsule(s).center2.x;
+         },
+         9e4f, 9e4f},
+        {"ray from y down to the ground (the height where it hits, else -1)",
+         [](PhysicsTestWorld& t, float v) {
+             t.ground();
+             b2RayResult r = b2World_CastRayClosest(t.world, {0, v}, {0, -v - 1.0f}, b2DefaultQueryFilter());
+             return r.hit ? r.point.y : -1.0f;
+         },
+         9e4f, 0.0f},
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto observe = [&](float v) {
+            makeWorld({0.0f, -10.0f});
+            // A fast dynamic box passes everything the case built, with continuous collision on.
+            b2ShapeId falling = box(b2_dynamicBody, {0.5f, 3}, {0.25f, 0.25f});
+            b2Body_SetLinearVelocity(b2Shape_GetBody(falling), {0, -30});
+            float result = c.observe(*this, v);
+            step(30);
+            return result;
+        };
+        float asNaN = observe(nan);
+        for (float beyond : {1.01e5f, -1.01e5f, 1e20f}) {
+            float seen = observe(beyond);
+            EXPECT_TRUE(seen == asNaN || (std::isnan(seen) && std::isnan(asNaN))) << beyond << " gave " << seen;
+        }
+        // Within a float's step there (8 mm) of what was asked.
+        EXPECT_NEAR(observe(c.inside), c.seenInside, 0.01f);
+    }
+}
+
+// A body that a speed of 400 m/s carries past 100 km from the origin is put
+// back where it last was, within one frame's travel of the limit, at rest.
+TEST_F(PhysicsValidation, ABodyCarriedBeyondHundredKilometresIsPutBack)
+{
+    makeWorld({0.0f, 0.0f});
+    b2BodyId b = body(b2_dynamicBody, {99990.0f, 0});
+    addBox(b, {0.5f, 0.5f});
+    b2Body_SetLinearVelocity(b, {400.0f, 0});
+    // 400 m/s for 1/60 s is 6.67 m a frame: the third frame would end beyond 100 km.
+    step(3);
+    float x = b2Body_GetPosition(b).x;
+    EXPECT_LE(x, 1e5f);
+    EXPECT_GT(x, 1e5f - 400.0f / 60.0f);
+    EXPECT_EQ(b2Body_GetLinearVelocity(b).x, 0.0f);
+    step(3);
+    EXPECT_EQ(b2Body_GetPosition(b).x, x);
+}
+
 // ------------------------------------------------------------------ capsules
 
 using PhysicsCapsule = PhysicsTestWorld;
@@ -371,6 +490,25 @@ TEST_F(PhysicsMotion, SpeedIsLimitedAndAbsurdForcesDoNotBreakTheWorld)
     EXPECT_TRUE(b2IsValidVec2(b2Body_GetPosition(wild)));
     EXPECT_TRUE(b2IsValidVec2(b2Body_GetLinearVelocity(wild)));
     EXPECT_FALSE(b2World_CastRayClosest(world, {0, 100}, {0, -1}, b2DefaultQueryFilter()).hit);
+}
+
+// An absurd force throws a body out of the finite range during a step; the
+// sensor pass after that step sees it nowhere and still sees every other shape.
+TEST_F(PhysicsMotion, ABodyThrownOutOfRangeIsSeenByNoSensor)
+{
+    makeWorld({0, 0});
+    b2ShapeId sensor = box(b2_staticBody, {0, 0}, {20, 20}, true);
+    std::vector<b2ShapeId> calm;
+    for (int i = 0; i < 30; ++i)
+        calm.push_back(box(b2_kinematicBody, {float(i % 10) - 5.0f, float(i / 10)}, {0.2f, 0.2f}));
+    b2ShapeId wild = box(b2_dynamicBody, {0.5f, 5}, {0.05f, 0.05f});
+    b2Body_ApplyForceToCenter(b2Shape_GetBody(wild), {3e38f, -3e38f}, true);
+    step();
+    EXPECT_EQ(sensorBegins(sensor, wild), 0);
+    for (b2ShapeId s : calm)
+        EXPECT_EQ(sensorBegins(sensor, s), 1);
+    step(2);
+    EXPECT_TRUE(b2IsValidVec2(b2Body_GetPosition(b2Shape_GetBody(wild))));
 }
 
 TEST_F(PhysicsMotion, ForceActsForOneWholeStepWhateverTheSplit)
