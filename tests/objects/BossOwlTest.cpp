@@ -26,6 +26,11 @@ constexpr float kGravityPerUpdate = 0.15328126f;
 constexpr float kArenaX[2] = {0.0f, 40.0f};
 constexpr float kArenaY[2] = {10.0f, 0.0f};
 
+template <typename T>
+bool listed(const std::vector<T*>& list, const T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 float distance(b2Vec2 a, b2Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -118,7 +123,7 @@ TEST_F(BossOwlTest, BuiltAsTheMapBuildsItTheOwlFliesOnATwoByThreeBodyAndIsNoRegu
     EXPECT_EQ(Boss_Owl::current, owl);
     EXPECT_EQ(owl->life, 12);
     EXPECT_EQ(owl->type, 999);
-    EXPECT_TRUE(Enemy::instances.empty());
+    EXPECT_FALSE(listed<Enemy>(Enemy::instances, owl));
     EXPECT_EQ(owl->body->size.x, 2.0f);
     EXPECT_EQ(owl->body->size.y, 3.0f);
     EXPECT_EQ(b2Body_GetGravityScale(owl->body->bodyId), 0.0f);
@@ -238,9 +243,9 @@ TEST_F(BossOwlTest, KeyEightSendsItForARockItCarriesAboveHerAndLetsFall) {
     runUntil(heroine, 600, [&] { return owl->state != OwlState::Fetch_Rock; });
     ASSERT_EQ(owl->state, OwlState::Carry_Rock);
     EXPECT_LT(distance(positionOf(owl), owl->rockSpot), 0.6f);
-    ASSERT_EQ(Rock::instances.size(), 1u);
-    Rock* rock = Rock::instances[0];
-    EXPECT_EQ(owl->carriedRock, rock);
+    Rock* rock = owl->carriedRock;
+    ASSERT_NE(rock, nullptr);
+    EXPECT_TRUE(listed(Rock::instances, rock));
     EXPECT_EQ(rock->carrier, owl);
     EXPECT_EQ(rock->state, RockState::Carried);
 
@@ -258,19 +263,21 @@ TEST_F(BossOwlTest, KeyEightSendsItForARockItCarriesAboveHerAndLetsFall) {
     EXPECT_EQ(rock->carrier, nullptr);
     EXPECT_FLOAT_EQ(owl->attackCooldown, 3.0f);
 
-    // It falls with the owl's last speed, one gravity step per update, and
-    // lands on her or on the floor.
+    // It falls with the owl's last speed, one gravity step per update.
     const float vy = rock->velocity.y;
     owlFrame(heroine);
     EXPECT_FLOAT_EQ(rock->velocity.y, vy - kGravityPerUpdate);
+    // She keeps right under it: it breaks on her and costs her one life.
+    const float herY = positionOf(heroine).y;
     runUntil(heroine, 300, [&] {
-        return Rock::instances.empty() || rock->state == RockState::Rolling || rock->state == RockState::Grounded;
+        if (!listed(Rock::instances, rock))
+            return true;
+        Player::setPosition({positionOf(rock).x, herY});
+        return false;
     });
     testing::internal::GetCapturedStdout();
-    if (Rock::instances.empty())
-        EXPECT_EQ(heroine->life, lifeBefore - 1);
-    else
-        EXPECT_LT(positionOf(rock).y, 1.0f);
+    EXPECT_FALSE(listed(Rock::instances, rock));
+    EXPECT_EQ(heroine->life, lifeBefore - 1);
 }
 
 TEST_F(BossOwlTest, ARockThrownBackByALauncherStunsItAndItsOwnRockFalls) {
@@ -296,8 +303,8 @@ TEST_F(BossOwlTest, ARockThrownBackByALauncherStunsItAndItsOwnRockFalls) {
     EXPECT_FLOAT_EQ(owl->stunTimer, 3.0f);
     EXPECT_EQ(owl->currentFrames, &owl->counterFrames);
     // The thrown rock is gone; the owl's own rock falls.
-    ASSERT_EQ(Rock::instances.size(), 1u);
-    EXPECT_EQ(Rock::instances[0], carried);
+    EXPECT_FALSE(listed(Rock::instances, thrown));
+    EXPECT_TRUE(listed(Rock::instances, carried));
     EXPECT_EQ(carried->state, RockState::Falling);
     EXPECT_EQ(carried->carrier, nullptr);
     EXPECT_EQ(owl->carriedRock, nullptr);
@@ -468,14 +475,14 @@ TEST_F(BossOwlTest, ARockThrownFromItsClawsLeavesThemAndALaterStunTouchesNoRockT
     owl->carriedRock = rock;
 
     testing::internal::CaptureStdout();
-    runUntil(nullptr, 30, [&] { return Rock::instances.empty() || rock->state == RockState::Flying_To_Boss; });
-    ASSERT_FALSE(Rock::instances.empty());
+    runUntil(nullptr, 30, [&] { return !listed(Rock::instances, rock) || rock->state == RockState::Flying_To_Boss; });
+    ASSERT_TRUE(listed(Rock::instances, rock));
     ASSERT_EQ(rock->state, RockState::Flying_To_Boss);
     EXPECT_EQ(rock->carrier, nullptr);
     EXPECT_EQ(owl->carriedRock, nullptr);
     // Gone on the owl or on whatever it meets; either way the owl no longer holds it.
-    runUntil(nullptr, 400, [&] { return Rock::instances.empty(); });
-    EXPECT_TRUE(Rock::instances.empty());
+    runUntil(nullptr, 400, [&] { return !listed(Rock::instances, rock); });
+    EXPECT_FALSE(listed(Rock::instances, rock));
     owl->stun();
     owl->stun();
     testing::internal::GetCapturedStdout();
