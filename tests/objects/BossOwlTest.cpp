@@ -513,3 +513,70 @@ TEST_F(BossOwlTest, DeletingACarryingOwlLetsItsRockFall) {
     EXPECT_EQ(rock->state, RockState::Falling);
     EXPECT_TRUE(rock->body->eventsEnabled);
 }
+
+namespace {
+
+// The owl's fight music by what happens: it starts when she comes within
+// 25 m, and the second level's own music comes back when the owl dies.
+constexpr float kOwlSight = 25.0f;
+
+struct OwlEvent {
+    const char* name;
+    float heroineDistance;  // metres, level with the owl
+    int life;
+    bool stunned;
+    bool swing;
+    std::vector<std::string> calls;  // among the music and her hits' sound
+};
+
+void PrintTo(const OwlEvent& e, std::ostream* os) { *os << e.name; }
+
+const OwlEvent kOwlEvents[] = {
+    {"SheComesJustWithinReach", kOwlSight - 0.2f, 12, false, false, {"stop LV2", "play OwlFightTheme"}},
+    {"SheStaysJustBeyondReach", kOwlSight + 0.2f, 12, false, false, {}},
+    {"AHitWhileItFlies", kOwlSight - 5.0f, 12, false, true,
+     {"stop LV2", "play OwlFightTheme", "play player_attack_success"}},
+    {"TheLastHitWhileStunned", kOwlSight - 5.0f, 1, true, true,
+     {"stop LV2", "play OwlFightTheme", "play player_attack_success", "stop OwlFightTheme", "play LV2"}},
+};
+
+class OwlEvents : public BossOwlTest, public ::testing::WithParamInterface<OwlEvent> {};
+
+}  // namespace
+
+TEST_P(OwlEvents, AskForTheirMusic) {
+    const OwlEvent& e = GetParam();
+    Player* heroine = makePlayer(-200.0f, 0.0f);
+    Boss_Owl* owl = makeOwl({20.0f, 8.0f});
+    owl->attackCooldown = 1000.0f;
+    owl->life = e.life;
+    testing::internal::CaptureStdout();
+    owlFrame(heroine);
+    ASSERT_FALSE(owl->fightStarted);
+    std::vector<std::string> log;
+    SoundManager::setCallLog(&log);
+    const b2Vec2 there = {positionOf(owl).x - e.heroineDistance, positionOf(owl).y};
+    Player::setPosition(there);
+    owlFrame(heroine);
+    if (e.stunned)
+        owl->stun();
+    if (e.swing)
+        swingAt(owl, heroine);
+    for (int i = 0; i < 3; ++i) {
+        Player::setPosition(there);
+        owlFrame(heroine);
+    }
+    SoundManager::setCallLog(nullptr);
+    testing::internal::GetCapturedStdout();
+    const std::vector<std::string> watched = {"LV2", "OwlFightTheme", "player_attack_success"};
+    std::vector<std::string> calls;
+    for (const std::string& call : log) {
+        const std::string name = call.substr(call.find(' ') + 1);
+        if (std::find(watched.begin(), watched.end(), name) != watched.end())
+            calls.push_back(call);
+    }
+    EXPECT_EQ(calls, e.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owl, OwlEvents, ::testing::ValuesIn(kOwlEvents),
+                         [](const ::testing::TestParamInfo<OwlEvent>& info) { return std::string(info.param.name); });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/SoundManager.h"
+#include "objects/HitBox.h"
 #include "objects/LifeDrop.h"
 #include "objects/Projectil.h"
 #include "tests/objects/PlayerFixture.h"
@@ -244,6 +245,166 @@ TEST_P(PlayerMovementMetric, MatchesItsRule) {
 
 INSTANTIATE_TEST_SUITE_P(Heroine, PlayerMovementMetric, ::testing::ValuesIn(kMetrics),
                          [](const ::testing::TestParamInfo<Metric>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ combat
+
+// Her combat rules.
+constexpr float kMeleeScale = 2.4f;
+constexpr float kParryScale = 1.25f;
+constexpr float kSpriteScale = 0.75f;
+constexpr float kBoxScale = 0.75f;
+constexpr float kAttackFrameDuration = 1.0f / 20.0f;  // 8 frames
+constexpr int kAttackFrames = 8;
+constexpr float kParryFrameDuration = 1.0f / 7.0f;  // 3 frames
+constexpr int kParryFrames = 3;
+constexpr float kShotCooldown = 0.5f;
+
+// Updates from the press until `happened` holds, at most 120.
+int updatesUntil(PlayerMetrics& f, Key key, const std::function<bool()>& happened) {
+    f.hold(key);
+    for (int u = 0; u < 120; ++u) {
+        f.frame();
+        f.release(key);
+        if (happened())
+            return u;
+    }
+    return -1;
+}
+
+bool aBoxExists() { return !HitBox::instances.empty(); }
+
+// How far in front of her centre her only box reaches, in pixels.
+float boxReachPx(PlayerMetrics& f) {
+    if (HitBox::instances.empty())
+        return -1.0f;
+    const b2AABB box = b2Shape_GetAABB(HitBox::instances.front()->body->shapeId);
+    return (box.upperBound.x - f.position().x) * kPx;
+}
+
+const Metric kCombatMetrics[] = {
+    // The swing shows again from its first frame in the update after the
+    // press; its box comes with the second frame.
+    {"SwordBoxAfterUpdates",
+     [](PlayerMetrics& f) {
+         f.standing();
+         return static_cast<float>(updatesUntil(f, Key::M, aBoxExists));
+     },
+     1.0f + kAttackFrameDuration / kDt, 1.0f},
+    {"SwordSwingUpdates",
+     [](PlayerMetrics& f) {
+         Player* p = f.standing();
+         return static_cast<float>(updatesUntil(f, Key::M, [p] { return !p->attacking; }));
+     },
+     1.0f + kAttackFrames * kAttackFrameDuration / kDt, 1.5f},
+    {"SwordReachPixels",
+     [](PlayerMetrics& f) {
+         f.standing();
+         updatesUntil(f, Key::M, aBoxExists);
+         return boxReachPx(f);
+     },
+     kMeleeScale * kSpriteScale * kBoxScale * kPx, 0.5f},
+    {"ParryReachPixels",
+     [](PlayerMetrics& f) {
+         f.standing();
+         updatesUntil(f, Key::L, aBoxExists);
+         return boxReachPx(f);
+     },
+     kParryScale * kSpriteScale * kBoxScale * kPx, 0.5f},
+    {"ParryUpdates",
+     [](PlayerMetrics& f) {
+         Player* p = f.standing();
+         return static_cast<float>(updatesUntil(f, Key::L, [p] { return !p->parrying; }));
+     },
+     1.0f + kParryFrames * kParryFrameDuration / kDt, 1.5f},
+    // Walking right, the parry's press holds her still for one step.
+    {"ParryStepWhileWalkingPixels",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.hold(Key::D);
+         f.frames(10);
+         f.hold(Key::L);
+         f.frame();
+         f.release(Key::L);
+         const float x0 = f.position().x;
+         f.frame();
+         return (f.position().x - x0) * kPx;
+     },
+     0.0f, 0.01f},
+    {"BowCooldownUpdates",
+     [](PlayerMetrics& f) {
+         Player* p = f.standing();
+         f.hold(Key::K);
+         f.frames(2);
+         f.release(Key::K);
+         f.frame();
+         // Held from now on: she aims again once the cooldown is over.
+         f.hold(Key::K);
+         for (int u = 1; u < 120; ++u) {
+             f.frame();
+             if (p->state == PlayerState::Aim)
+                 return static_cast<float>(u);
+         }
+         return -1.0f;
+     },
+     kShotCooldown / kDt, 2.0f},
+};
+
+class PlayerCombatMetric : public PlayerMetrics, public ::testing::WithParamInterface<Metric> {};
+
+TEST_P(PlayerCombatMetric, MatchesItsRule) {
+    const Metric& m = GetParam();
+    EXPECT_NEAR(m.measure(*this), m.expected, m.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heroine, PlayerCombatMetric, ::testing::ValuesIn(kCombatMetrics),
+                         [](const ::testing::TestParamInfo<Metric>& info) { return std::string(info.param.name); });
+
+// Where her arrow starts and where it flies, by the way she faces and tilts
+// the aim: level, 30 degrees up or 30 degrees down, mirrored when she faces
+// left; it starts half her width out from her centre along its way.
+struct Aim {
+    const char* name;
+    Key facingKey;
+    Key tiltKey;  // Key::Unknown: none
+    float degrees;
+};
+
+void PrintTo(const Aim& a, std::ostream* os) { *os << a.name; }
+
+const Aim kAims[] = {
+    {"RightLevel", Key::D, Key::Unknown, 0.0f},  {"RightUp", Key::D, Key::W, 30.0f},
+    {"RightDown", Key::D, Key::S, -30.0f},       {"LeftLevel", Key::A, Key::Unknown, 180.0f},
+    {"LeftUp", Key::A, Key::W, 150.0f},          {"LeftDown", Key::A, Key::S, 210.0f},
+};
+
+class PlayerArrows : public PlayerMetrics, public ::testing::WithParamInterface<Aim> {};
+
+TEST_P(PlayerArrows, LeaveAlongTheAim) {
+    const Aim& a = GetParam();
+    Player* p = standing();
+    tap(a.facingKey);
+    frame();
+    hold(Key::K);
+    frame();
+    if (a.tiltKey != Key::Unknown)
+        hold(a.tiltKey);
+    frames(3);
+    const b2Vec2 her = position();
+    release(Key::K);
+    frame();
+    ASSERT_EQ(Projectil::instances.size(), 1u);
+    const Projectil* arrow = Projectil::instances.front();
+    const float radians = a.degrees * 3.14159265f / 180.0f;
+    EXPECT_NEAR(arrow->direction.x, std::cos(radians), 1e-4f);
+    EXPECT_NEAR(arrow->direction.y, std::sin(radians), 1e-4f);
+    const float halfWidth = p->body->size.x / 2.0f;
+    const b2Vec2 start = b2Body_GetPosition(arrow->body->bodyId);
+    EXPECT_NEAR((start.x - her.x) * kPx, std::cos(radians) * halfWidth * kPx, 0.1f);
+    EXPECT_NEAR((start.y - her.y) * kPx, std::sin(radians) * halfWidth * kPx, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heroine, PlayerArrows, ::testing::ValuesIn(kAims),
+                         [](const ::testing::TestParamInfo<Aim>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ sounds
 
