@@ -406,6 +406,85 @@ TEST_P(PlayerArrows, LeaveAlongTheAim) {
 INSTANTIATE_TEST_SUITE_P(Heroine, PlayerArrows, ::testing::ValuesIn(kAims),
                          [](const ::testing::TestParamInfo<Aim>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------------------------- particles
+
+// The bursts she gives off, as drawn: how many particles, of which colour,
+// where and how fast, by event.
+struct Burst {
+    const char* name;
+    std::function<void(PlayerMetrics&)> before;  // not counted
+    std::function<void(PlayerMetrics&)> act;     // its particles are counted
+    std::size_t count;
+    sf::Color color;
+    bool atHerFeet;  // else at her centre
+    float maxSpeed;  // pixels per second, in x and in y
+};
+
+void PrintTo(const Burst& b, std::ostream* os) { *os << b.name; }
+
+PhysicsBody* aStrike() {
+    auto* b = new PhysicsBody(b2_kinematicBody, {30.0f, 30.0f}, ShapeKind::Box, {0.5f, 0.5f}, true);
+    setShapeTag(b->shapeId, "enemyAttack");
+    return b;
+}
+
+const Burst kBursts[] = {
+    {"JumpDust", [](PlayerMetrics& f) { f.standing(); },
+     [](PlayerMetrics& f) {
+         f.hold(Key::Space);
+         Player::existing()->update(kDt);
+         f.release(Key::Space);
+     },
+     15, sf::Color(200, 200, 200, 255), true, 60.0f},
+    {"LandingDust",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.makePlayer(0.0f, 0.6f);
+         f.frame();
+     },
+     [](PlayerMetrics& f) {
+         // Falling gives off nothing; the first update on the ground does.
+         for (int i = 0; i < 60 && Player::existing()->particles.particles.empty(); ++i)
+             f.frame();
+     },
+     20, sf::Color(180, 170, 150, 255), true, 100.0f},
+    {"HitSparks", [](PlayerMetrics& f) { f.standing(); },
+     [](PlayerMetrics&) { Player::existing()->onSensorBegin(aStrike()); }, 25, sf::Color(255, 0, 0, 255), false,
+     150.0f},
+};
+
+class PlayerBursts : public PlayerMetrics, public ::testing::WithParamInterface<Burst> {};
+
+TEST_P(PlayerBursts, ComeInTheirNumberAndColour) {
+    const Burst& b = GetParam();
+    b.before(*this);
+    Player* p = Player::existing();
+    p->particles.particles.clear();
+    b.act(*this);
+    const std::vector<Particle>& made = p->particles.particles;
+    ASSERT_EQ(made.size(), b.count);
+    const b2Vec2 at = position();
+    const float height = p->body->size.y;
+    const sf::Vector2f origin = {at.x * kPx, -(at.y - (b.atHerFeet ? height / 2.0f : 0.0f)) * kPx};
+    for (const Particle& q : made) {
+        // The sparks' green is drawn anew for each, between 0 and 50.
+        EXPECT_EQ(q.color.r, b.color.r);
+        EXPECT_EQ(q.color.b, b.color.b);
+        EXPECT_EQ(q.color.a, b.color.a);
+        if (b.color.g == 0)
+            EXPECT_LE(q.color.g, 50);
+        else
+            EXPECT_EQ(q.color.g, b.color.g);
+        EXPECT_NEAR(q.position.x, origin.x, 0.5f);
+        EXPECT_NEAR(q.position.y, origin.y, 0.5f);
+        EXPECT_LE(std::fabs(q.velocity.x), b.maxSpeed);
+        EXPECT_LE(std::fabs(q.velocity.y), b.maxSpeed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heroine, PlayerBursts, ::testing::ValuesIn(kBursts),
+                         [](const ::testing::TestParamInfo<Burst>& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ sounds
 
 std::vector<std::string> times(int n, const std::string& call) { return std::vector<std::string>(n, call); }
