@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/Material.h"
 #include "app/MaterialManager.h"
 #include "app/SoundManager.h"
 #include "level/Map.h"
@@ -38,8 +39,25 @@ constexpr float kBlockCooldown = 3.0f;
 constexpr float kKnightFirstHitFrame = 6.0f;  // frames at 10 per second
 constexpr float kShortFirstHitFrame = 3.0f;   // plants and golems
 constexpr float kStripRate = 10.0f;
+constexpr float kHurtCooldown = 0.3f;
+constexpr float kFlashDuration = 0.125f;
 constexpr int kWakeFrames = 6;
 constexpr int kStunFrames = 7;
+
+// Life points her swings take, one every 15 updates for 2 s, when a hit
+// counts only once the last counted one is 0.3 s old.
+float expectedHitsCounted() {
+    float last = -1.0f;
+    int counted = 0;
+    for (int k = 0; k < 8; ++k) {
+        const float t = k * 15 * kDt;
+        if (last < 0.0f || t - last >= kHurtCooldown) {
+            ++counted;
+            last = t;
+        }
+    }
+    return static_cast<float>(counted);
+}
 
 // A floor, the heroine standing at the origin (nothing updates her), and the
 // enemies' play frame.
@@ -71,7 +89,8 @@ public:
         return at;
     }
 
-    // Seconds between the second and the third strike of an enemy standing
+    
+// Seconds between the second and the third strike of an enemy standing
     // within reach of her (the first strike is taken again at once).
     float strikeInterval(std::uint16_t type, bool isStatic) {
         makeEnemy(type, {1.5f, 1.0f}, -20.0f, 20.0f, 1.0f, 2.5f, 3, isStatic);
@@ -211,6 +230,31 @@ const EnemyMetric kEnemyMetrics[] = {
          return pushed / expected;
      },
      1.0f, 0.05f},
+    {"LifeLostToSwingsEveryQuarterSecond",
+     [](EnemyScene& s) {
+         Enemy* knight = makeEnemy(0, {50.0f, 0.8f}, 45.0f, 55.0f, 0.0f, 2.0f, 20);
+         s.frames(3);
+         for (int k = 0; k < 8; ++k) {
+             knight->onSensorBegin(aSwing());
+             s.frames(15);
+         }
+         return static_cast<float>(20 - knight->life);
+     },
+     expectedHitsCounted(), 0.0f},
+    {"HitFlashSeconds",
+     [](EnemyScene& s) {
+         Enemy* knight = makeEnemy(0, {50.0f, 0.8f}, 45.0f, 55.0f, 0.0f);
+         s.frames(3);
+         knight->onSensorBegin(aSwing());
+         int flashed = 0;
+         for (int i = 0; i < 30; ++i) {
+             s.frame();
+             if (knight->sprite->material && knight->sprite->material->name == "hitFlash")
+                 ++flashed;
+         }
+         return flashed * kDt;
+     },
+     kFlashDuration, kDt},
     {"GolemBlockIntervalSeconds",
      [](EnemyScene& s) {
          makeEnemy(3, {1.5f, 1.0f}, -20.0f, 20.0f, 1.0f, 2.5f, 6);
