@@ -1,5 +1,6 @@
 #include "tests/TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,4 +101,15 @@ const bool displayConnectionRegistered = (::testing::AddGlobalTestEnvironment(ne
 bool sharedDisplayHeld()
 {
     return sharedContext != nullptr;
+}
+
+std::vector<std::string> soundCallsAmong(const std::vector<std::string>& log, const std::vector<std::string>& names)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : log) {
+        const std::string name = call.substr(call.find(' ') + 1);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            calls.push_back(call);
+    }
+    return calls;
 }

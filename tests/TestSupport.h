@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Moves the test process into a fresh scratch folder that sees the game's
 // real assets (assets/ and Assets/ link to the source tree), so files the
@@ -34,3 +35,7 @@ std::string sourcePath(const std::string& relative);
 // point DISPLAY at a VirtualDisplay before SFML connects; such a case skips
 // itself when run in one process together with others).
 bool sharedDisplayHeld();
+
+// The calls of a sound log ("play NAME" / "stop NAME", as the sound manager
+// records them) whose NAME is one of names, in their order.
+std::vector<std::string> soundCallsAmong(const std::vector<std::string>& log, const std::vector<std::string>& names);

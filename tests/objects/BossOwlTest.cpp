@@ -568,14 +568,7 @@ TEST_P(OwlEvents, AskForTheirMusic) {
     }
     SoundManager::setCallLog(nullptr);
     testing::internal::GetCapturedStdout();
-    const std::vector<std::string> watched = {"LV2", "OwlFightTheme", "player_attack_success"};
-    std::vector<std::string> calls;
-    for (const std::string& call : log) {
-        const std::string name = call.substr(call.find(' ') + 1);
-        if (std::find(watched.begin(), watched.end(), name) != watched.end())
-            calls.push_back(call);
-    }
-    EXPECT_EQ(calls, e.calls);
+    EXPECT_EQ(soundCallsAmong(log, {"LV2", "OwlFightTheme", "player_attack_success"}), e.calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Owl, OwlEvents, ::testing::ValuesIn(kOwlEvents),

@@ -422,14 +422,7 @@ TEST_P(RatEvents, AskForTheirMusicAndSounds) {
     for (int i = 0; i < 3; ++i)
         ratFrame(heroine);
     SoundManager::setCallLog(nullptr);
-    const std::vector<std::string> watched = {"LV1", "RatFightTheme", "player_attack_success"};
-    std::vector<std::string> calls;
-    for (const std::string& call : log) {
-        const std::string name = call.substr(call.find(' ') + 1);
-        if (std::find(watched.begin(), watched.end(), name) != watched.end())
-            calls.push_back(call);
-    }
-    EXPECT_EQ(calls, e.calls);
+    EXPECT_EQ(soundCallsAmong(log, {"LV1", "RatFightTheme", "player_attack_success"}), e.calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rat, RatEvents, ::testing::ValuesIn(kRatEvents),
