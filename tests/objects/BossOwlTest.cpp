@@ -517,7 +517,7 @@ TEST_F(BossOwlTest, DeletingACarryingOwlLetsItsRockFall) {
 namespace {
 
 // The owl's fight music by what happens: it starts when she comes within
-// 25 m, and the second level's own music comes back when the owl dies.
+// 25 m; the owl's cry and the second level's own music come with its death.
 constexpr float kOwlSight = 25.0f;
 
 struct OwlEvent {
@@ -537,7 +537,8 @@ const OwlEvent kOwlEvents[] = {
     {"AHitWhileItFlies", kOwlSight - 5.0f, 12, false, true,
      {"stop LV2", "play OwlFightTheme", "play player_attack_success"}},
     {"TheLastHitWhileStunned", kOwlSight - 5.0f, 1, true, true,
-     {"stop LV2", "play OwlFightTheme", "play player_attack_success", "stop OwlFightTheme", "play LV2"}},
+     {"stop LV2", "play OwlFightTheme", "play player_attack_success", "play owl_death_sound", "stop OwlFightTheme",
+      "play LV2"}},
 };
 
 class OwlEvents : public BossOwlTest, public ::testing::WithParamInterface<OwlEvent> {};
@@ -568,7 +569,7 @@ TEST_P(OwlEvents, AskForTheirMusic) {
     }
     SoundManager::setCallLog(nullptr);
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(soundCallsAmong(log, {"LV2", "OwlFightTheme", "player_attack_success"}), e.calls);
+    EXPECT_EQ(soundCallsAmong(log, {"LV2", "OwlFightTheme", "player_attack_success", "owl_death_sound"}), e.calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Owl, OwlEvents, ::testing::ValuesIn(kOwlEvents),
