@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ constexpr float kDashCooldown = 0.6f;
 constexpr float kCoyoteTime = 0.15f;
 constexpr float kClimbSpeed = 5.0f;
 constexpr float kClimbSideSpeed = 1.0f;
+constexpr float kNoclipFactor = 3.0f;
 constexpr float kWalkStepInterval = 4.0f * 0.1f;         // four walk frames
 constexpr float kRunStepInterval = 3.5f * (1.0f / 15.0f);  // three and a half run frames
 
@@ -213,6 +215,18 @@ const Metric kMetrics[] = {
          return (y0 - f.position().y) * kPx;
      },
      (kVerticalClamp + kFallGravity / kPx) * kDt * kPx, 0.01f},
+    {"NoclipPixelsPerSecond",
+     [](PlayerMetrics& f) {
+         f.makePlayer(0.0f, 500.0f);
+         DebugToggles::noclip = true;
+         f.hold(Key::D);
+         f.frames(2);
+         const float x0 = f.position().x;
+         f.frames(30);
+         DebugToggles::noclip = false;
+         return (f.position().x - x0) * kPx * 2.0f;
+     },
+     kWalkSpeed * kNoclipFactor * kPx, 1.0f},
     {"ClimbUpPixelsPerSecond",
      [](PlayerMetrics& f) {
          f.onAVine();
@@ -245,6 +259,106 @@ TEST_P(PlayerMovementMetric, MatchesItsRule) {
 
 INSTANTIATE_TEST_SUITE_P(Heroine, PlayerMovementMetric, ::testing::ValuesIn(kMetrics),
                          [](const ::testing::TestParamInfo<Metric>& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------------------------ looks
+
+// Which sheet she shows, by what she does.
+struct Look {
+    const char* name;
+    std::function<void(PlayerMetrics&)> act;
+    PlayerState shown;
+};
+
+void PrintTo(const Look& l, std::ostream* os) { *os << l.name; }
+
+const Look kLooks[] = {
+    {"StandingStill", [](PlayerMetrics& f) { f.standing(); }, PlayerState::Idle},
+    {"Walking",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.hold(Key::D);
+         f.frames(5);
+     },
+     PlayerState::Walk},
+    {"Running",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.hold(Key::D);
+         f.hold(Key::LShift);
+         f.frames(5);
+     },
+     PlayerState::Run},
+    {"Rising",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.hold(Key::Space);
+         f.frames(5);
+     },
+     PlayerState::Jump},
+    {"Falling",
+     [](PlayerMetrics& f) {
+         f.makePlayer(0.0f, 500.0f);
+         f.frames(5);
+     },
+     PlayerState::Fall},
+    {"Climbing", [](PlayerMetrics& f) { f.onAVine(); }, PlayerState::Climb},
+    {"Dashing",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.tap(Key::LControl);
+         f.frames(2);
+     },
+     PlayerState::Dash},
+    {"Swinging",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.tap(Key::M);
+         f.frames(2);
+     },
+     PlayerState::Attack},
+    {"Parrying",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.tap(Key::L);
+         f.frames(2);
+     },
+     PlayerState::Parry},
+    {"Aiming",
+     [](PlayerMetrics& f) {
+         f.standing();
+         f.hold(Key::K);
+         f.frames(3);
+     },
+     PlayerState::Aim},
+    {"Struck",
+     [](PlayerMetrics& f) {
+         f.standing();
+         auto* b = new PhysicsBody(b2_kinematicBody, {30.0f, 30.0f}, ShapeKind::Box, {0.5f, 0.5f}, true);
+         setShapeTag(b->shapeId, "enemyAttack");
+         Player::existing()->onSensorBegin(b);
+         f.frames(2);
+     },
+     PlayerState::Hit},
+};
+
+class PlayerLooks : public PlayerMetrics, public ::testing::WithParamInterface<Look> {};
+
+TEST_P(PlayerLooks, ShowTheSheetOfWhatSheDoes) {
+    const Look& l = GetParam();
+    l.act(*this);
+    const Player* p = Player::existing();
+    const int i = static_cast<int>(l.shown);
+    // The picture on her sprite is that sheet's, played at that sheet's pace.
+    const sf::Image shown = p->sprite->texture.copyToImage();
+    const sf::Image sheet = p->sheets[i]->copyToImage();
+    ASSERT_EQ(shown.getSize(), sheet.getSize());
+    EXPECT_EQ(std::memcmp(shown.getPixelsPtr(), sheet.getPixelsPtr(), shown.getSize().x * shown.getSize().y * 4), 0);
+    EXPECT_EQ(p->sprite->animation.frameCount, p->animations[i].frameCount);
+    EXPECT_FLOAT_EQ(p->sprite->animation.frameDuration, p->animations[i].frameDuration);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heroine, PlayerLooks, ::testing::ValuesIn(kLooks),
+                         [](const ::testing::TestParamInfo<Look>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ combat
 
