@@ -18,6 +18,7 @@
 #include "app/SoundManager.h"
 #include "level/Map.h"
 #include "objects/HitBox.h"
+#include "objects/Projectil.h"
 #include "objects/Player.h"
 #include "objects/StaticEnemy.h"
 #include "tests/TestSupport.h"
@@ -40,6 +41,7 @@ constexpr float kKnightFirstHitFrame = 6.0f;  // frames at 10 per second
 constexpr float kShortFirstHitFrame = 3.0f;   // plants and golems
 constexpr float kStripRate = 10.0f;
 constexpr float kHurtCooldown = 0.3f;
+constexpr float kShotSpeed = 20.0f;  // m/s
 constexpr float kFlashDuration = 0.125f;
 constexpr int kWakeFrames = 6;
 constexpr int kStunFrames = 7;
@@ -230,6 +232,28 @@ const EnemyMetric kEnemyMetrics[] = {
          return pushed / expected;
      },
      1.0f, 0.05f},
+    {"KnightShotTowardsHerPixelsPerSecond",
+     [](EnemyScene& s) {
+         // Beyond its reach, within sight: it shoots at her, who stands on its left.
+         makeEnemy(2, {5.0f, 0.8f}, -20.0f, 20.0f, 0.0f, 2.0f);
+         testing::internal::CaptureStdout();
+         for (int i = 0; i < 60 * 4 && Projectil::instances.empty(); ++i)
+             s.frame();
+         testing::internal::GetCapturedStdout();
+         if (Projectil::instances.empty())
+             return 0.0f;
+         // Its first update gives it its speed; the steps after it carry it.
+         Projectil* shot = Projectil::instances.front();
+         shot->update(kDt);
+         const float x0 = positionOf(shot).x;
+         for (int i = 0; i < 30; ++i) {
+             dispatchWorldEvents(s.world);
+             b2World_Step(s.world, kDt, 50);
+             shot->update(kDt);
+         }
+         return (x0 - positionOf(shot).x) * kPx * 2.0f;
+     },
+     kShotSpeed * kPx, 1.0f},
     {"LifeLostToSwingsEveryQuarterSecond",
      [](EnemyScene& s) {
          Enemy* knight = makeEnemy(0, {50.0f, 0.8f}, 45.0f, 55.0f, 0.0f, 2.0f, 20);
