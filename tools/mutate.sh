@@ -92,8 +92,8 @@ run_tests() {
      ctest -R "$1" -j"$jobs" --no-tests=error >"$build/mutate-run.log" 2>&1)
 }
 failed_names() {
-  grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*(\*\*\*Failed|\*\*\*Exception|\*\*\*Timeout)' "$build/mutate-run.log" |
-    sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+).*/\1/' | head -3 | paste -sd' '
+  sed -n '/The following tests FAILED:/,$p' "$build/mutate-run.log" |
+    sed -nE 's/^[[:space:]]+[0-9]+ - ([^ ]+).*/\1/p' | head -3 | paste -sd' '
 }
 
 echo "mutate: building the copy in $work"
