@@ -11,6 +11,7 @@
 #include "app/Material.h"
 #include "app/SoundManager.h"
 #include "objects/BossTransition.h"
+#include "objects/HitBox.h"
 #include "objects/Boss_Rat.h"
 #include "tests/objects/PlayerFixture.h"
 
@@ -467,4 +468,30 @@ TEST_F(BossRatTest, ALongFightBringsTheRageAndItsFasterDashes) {
     DebugToggles::godMode = false;
     EXPECT_GT(fastest, calmDash + 0.5f * (ragingDash - calmDash));
     EXPECT_LE(fastest, ragingDash + 0.01f);
+}
+
+// Its bite strikes twice, on the third and the sixth picture of a strip
+// played at 12 pictures per second slowed to 0.6 on the first level.
+TEST_F(BossRatTest, ABiteStrikesOnItsThirdAndSixthPictures) {
+    Player* heroine = makePlayer(2.6f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    settle(30);
+    rat->playerDetected = true;
+    testing::internal::CaptureStdout();
+    rat->EnterState(RatState::Melee_Strike);
+    std::vector<float> strikes;
+    std::size_t boxes = HitBox::instances.size();
+    for (int i = 1; i <= 60 && rat->state == RatState::Melee_Strike; ++i) {
+        dispatchWorldEvents(world);
+        b2World_Step(world, kDt, 50);
+        rat->update(kDt, heroine);
+        if (HitBox::instances.size() > boxes)
+            strikes.push_back(i * kDt);
+        boxes = HitBox::instances.size();
+    }
+    testing::internal::GetCapturedStdout();
+    const float pictureTime = 1.0f / (12.0f * 0.6f);
+    ASSERT_EQ(strikes.size(), 2u);
+    EXPECT_NEAR(strikes[0], 2 * pictureTime, 2.0f * kDt);
+    EXPECT_NEAR(strikes[1], 5 * pictureTime, 2.0f * kDt);
 }
