@@ -574,3 +574,61 @@ TEST_P(OwlEvents, AskForTheirMusic) {
 
 INSTANTIATE_TEST_SUITE_P(Owl, OwlEvents, ::testing::ValuesIn(kOwlEvents),
                          [](const ::testing::TestParamInfo<OwlEvent>& info) { return std::string(info.param.name); });
+
+// A swoop past her hurts her only when it comes within 1.5 m of her. It
+// dives straight down beside her: their bodies never touch.
+TEST_F(BossOwlTest, ASwoopHurtsHerOnlyWithinOneAndAHalfMetres) {
+    struct Pass {
+        float miss;  // metres between her centre and the swoop's line
+        int lifeLost;
+    };
+    for (const Pass pass : {Pass{1.35f, 1}, Pass{1.65f, 0}}) {
+        Player* heroine = makePlayer(20.0f, 0.0f);
+        const b2Vec2 her = {20.0f, 8.0f};
+        Player::setPosition(her);
+        Boss_Owl* owl = makeOwl({20.0f + pass.miss, 16.0f});
+        owl->attackCooldown = 1000.0f;
+        testing::internal::CaptureStdout();
+        owlFrame(heroine);
+        ASSERT_TRUE(owl->fightStarted);
+        owl->state = OwlState::Claw_Attack;
+        owl->clawTarget = {20.0f + pass.miss, 2.0f};
+        owl->clawDone = false;
+        const int life = heroine->life;
+        for (int i = 0; i < 240 && owl->state == OwlState::Claw_Attack; ++i) {
+            Player::setPosition(her);
+            owlFrame(heroine);
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_LT(positionOf(owl).y, her.y - 2.0f) << "the swoop went past her";
+        EXPECT_EQ(life - heroine->life, pass.lifeLost) << pass.miss;
+        delete owl;
+        delete heroine;
+    }
+}
+
+// Stunned, it loses a life point to a swing only once the last counted one
+// is 0.3 s old: swings every quarter second count every other time.
+TEST_F(BossOwlTest, SteadySwingsOnAStunnedOwlCountEveryOtherTime) {
+    Boss_Owl* owl = makeOwl({20.0f, 8.0f});
+    owl->attackCooldown = 1000.0f;
+    testing::internal::CaptureStdout();
+    owl->stun();
+    PhysicsBody* sword = new PhysicsBody(b2_kinematicBody, {-300.0f, -300.0f}, ShapeKind::Box, {1.0f, 1.0f}, true);
+    setShapeTag(sword->shapeId, ShapeTags::PlayerAttack);
+    int counted = 0;
+    float last = -1.0f;
+    for (int k = 0; k < 8; ++k) {
+        const float t = k * 15 * kDt;
+        if (last < 0.0f || t - last >= 0.3f) {
+            ++counted;
+            last = t;
+        }
+        owl->onSensorBegin(sword);
+        for (int i = 0; i < 15; ++i)
+            owlFrame(nullptr);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(owl->state, OwlState::Counter);
+    EXPECT_EQ(12 - owl->life, counted);
+}

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "app/SoundManager.h"
+#include "objects/Bumper.h"
 #include "objects/HitBox.h"
 #include "objects/LifeDrop.h"
 #include "objects/Projectil.h"
 #include "tests/objects/PlayerFixture.h"
+#include "tests/objects/PropsTestSupport.h"
 
 namespace {
 
@@ -75,6 +77,21 @@ float referenceRisePx(int heldUpdates, int updates) {
     return top * kPx;
 }
 
+// Her highest rise in pixels after a bumper's throw at `speed` in a jump:
+// no clamp and no jump cut while thrown, the rise's gravity each update. The
+// throw's first update has passed when the rise is first measured.
+float referenceThrowPx(float speed) {
+    float vy = speed - kRiseGravity / kPx;
+    float rise = 0.0f;
+    float top = 0.0f;
+    while (vy > 0.0f) {
+        vy -= kRiseGravity / kPx;
+        rise += (vy + kRiseGravity / kPx) * kDt;
+        top = std::max(top, rise);
+    }
+    return top * kPx;
+}
+
 class PlayerMetrics : public PlayerFixture {
 public:
     Player* standing(float x = 0.0f) {
@@ -115,6 +132,30 @@ public:
         const float x0 = position().x;
         frames(60);
         return (position().x - x0) * kPx;
+    }
+
+    // A bumper's throw at 30 m/s, as the level hands its contact over, with
+    // her body as the partner; the rise measured from the update after it.
+    float bumperRisePx(bool inAJump) {
+        if (inAJump) {
+            standing();
+            tap(Key::Space);
+            frames(3);
+        } else {
+            makePlayer(0.0f, 500.0f);
+            frames(3);
+        }
+        auto* bumper = new Bumper(spriteOnBody("assets/Bumper.png", b2_staticBody, {300.0f, 300.0f}), {300.0f, 300.0f},
+                                  30.0f);
+        bumper->onContactBegin(Player::existing()->body);
+        frame();
+        const float y0 = position().y;
+        float top = 0.0f;
+        for (int i = 0; i < 200; ++i) {
+            frame();
+            top = std::max(top, position().y - y0);
+        }
+        return top * kPx;
     }
 
     // She starts climbing from the ground and holds up until she is clear of it.
@@ -215,6 +256,9 @@ const Metric kMetrics[] = {
          return (y0 - f.position().y) * kPx;
      },
      (kVerticalClamp + kFallGravity / kPx) * kDt * kPx, 0.01f},
+    {"BumperThrowInAJumpApexPixels", [](PlayerMetrics& f) { return f.bumperRisePx(true); }, referenceThrowPx(30.0f),
+     1.0f},
+    {"BumperThrowWithoutAJumpRisePixels", [](PlayerMetrics& f) { return f.bumperRisePx(false); }, 0.0f, 0.5f},
     {"NoclipPixelsPerSecond",
      [](PlayerMetrics& f) {
          f.makePlayer(0.0f, 500.0f);
