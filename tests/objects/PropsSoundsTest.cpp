@@ -1,6 +1,6 @@
 // Which sounds the level's props ask for, by what happens to them: a parry
-// pair of hit boxes, a struck crate or vase, a bumper under the heroine. And
-// how many pickups a struck crate leaves.
+// pair of hit boxes, a struck crate or vase, a bumper under the heroine, a
+// falling rock. And how many pickups a struck crate leaves.
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "objects/LifeDrop.h"
 #include "objects/LifeDropper.h"
 #include "objects/Player.h"
+#include "objects/Rock.h"
 #include "tests/TestSupport.h"
 #include "tests/objects/EnemyTestSupport.h"
 #include "tests/objects/PropsTestSupport.h"
@@ -81,6 +82,27 @@ void bumperUnderHer(bool onAVine) {
     bumper->updateFrame();
 }
 
+// A rock let go above a floor, or above her standing on it.
+void rockFalls(PropScene& s, bool onHer) {
+    taggedBody("collisionBox", b2_kinematicBody, {0.0f, 0.0f}, {60.0f, 1.0f});
+    if (onHer) {
+        Player* heroine = Player::instance();
+        Player::setPosition({0.0f, 1.3f});
+        heroine->body->eventsEnabled = true;
+        b2Shape_EnableContactEvents(heroine->body->shapeId, true);
+    }
+    Rock* rock = new Rock(new AnimatedSprite("assets/Boss/Owl/Carry_Rock/Roche.png", true, ""), {0.0f, 5.0f}, nullptr);
+    rock->state = RockState::Falling;
+    for (int i = 0; i < 120 && !Rock::instances.empty() && Rock::instances.front()->state == RockState::Falling; ++i) {
+        b2World_Step(s.world, kDt, 50);
+        dispatchWorldEvents(s.world);
+        Rock* r = Rock::instances.front();
+        r->update();
+        if (r->destroyed)
+            delete r;
+    }
+}
+
 const PropEvent kPropEvents[] = {
     {"ParryWhileSheParries", [](PropScene& s) { parryPair(s, true); }, {"play ParryDid"}, 0},
     {"ParryPairWhileSheDoesNot", [](PropScene& s) { parryPair(s, false); }, {}, 0},
@@ -91,6 +113,8 @@ const PropEvent kPropEvents[] = {
     {"BrokenCrateStruckAgain", [](PropScene&) { strikeACrate("assets/map/map4.json", 2); }, {"play crate_break"}, 1},
     {"BumperUnderHer", [](PropScene&) { bumperUnderHer(false); }, {"play boing"}, 0},
     {"BumperUnderHerOnAVine", [](PropScene&) { bumperUnderHer(true); }, {}, 0},
+    {"RockLandsOnTheFloor", [](PropScene& s) { rockFalls(s, false); }, {"play rock_floor_impact"}, 0},
+    {"RockLandsOnHer", [](PropScene& s) { rockFalls(s, true); }, {"play rock_hit", "stop ParryDid"}, 0},
 };
 
 class PropSounds : public PropScene, public ::testing::WithParamInterface<PropEvent> {};
