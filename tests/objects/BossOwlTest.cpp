@@ -50,6 +50,11 @@ class BossOwlTest : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
+        // A heroine left by an earlier case in the same process lives in that
+        // case's world: each case plays with one of its own.
+        delete Player::existing();
+        // Nothing left playing from an earlier case either.
+        SoundManager::unloadAll();
         SoundManager::probeAudioDevice();
         SoundManager::loadAll();
         makeGround(-60.0f, 100.0f, 0.0f);
@@ -428,6 +433,9 @@ TEST_F(BossOwlTest, OnlyAStunnedOwlIsHurtTwelveHitsKillItAndItLeavesABumper) {
 TEST(BossOwlMapTest, TheSecondLevelBuildsTheOwlInItsArenaAndItsMapDrivesItOnlyThere) {
     ScratchDir dir;
     makeTestWorld();
+    // The owl reads the keyboard (its debug key): nothing is held.
+    setKeyStateSource([](int) { return false; });
+    setPadStateSource([] { return PadState(); });
     MaterialManager::loadAll();
     Map map;
     Map::current = &map;
