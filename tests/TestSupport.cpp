@@ -124,3 +124,14 @@ double contrastRatio(sf::Color a, sf::Color b)
     const double la = relativeLuminance(a), lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
+
+std::vector<std::string> soundCallsAmong(const std::vector<std::string>& log, const std::vector<std::string>& names)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : log) {
+        const std::string name = call.substr(call.find(' ') + 1);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            calls.push_back(call);
+    }
+    return calls;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <SFML/Graphics/Color.hpp>
 
@@ -40,3 +41,7 @@ bool sharedDisplayHeld();
 // The contrast ratio of two colours as legibility guidelines define it, from
 // 1 (the same) to 21 (black on white); 4.5 is the usual threshold for text.
 double contrastRatio(sf::Color a, sf::Color b);
+
+// The calls of a sound log ("play NAME" / "stop NAME", as the sound manager
+// records them) whose NAME is one of names, in their order.
+std::vector<std::string> soundCallsAmong(const std::vector<std::string>& log, const std::vector<std::string>& names);

@@ -34,13 +34,18 @@ TEST(JsonFile, WrongTypedMembersGiveDefaults)
     obj["i"] = "seven";
     obj["f"] = true;
     obj["b"] = 3;
+    obj["zero"] = 0;
     obj["s"] = 4;
     obj["ok"] = 12;
     obj["half"] = 60.5;
     obj["whole"] = 60.0;
     EXPECT_EQ(jsonInt(obj, "i", 5, "x.json"), 5);
     EXPECT_FLOAT_EQ(jsonFloat(obj, "f", 0.5f, "x.json"), 0.5f);
-    EXPECT_TRUE(jsonBool(obj, "b", true, "x.json"));
+    // Numbers read as booleans would give 3 -> true and 0 -> false: a number
+    // is no boolean, so the default comes back whichever it is.
+    EXPECT_FALSE(jsonBool(obj, "b", false, "x.json"));
+    EXPECT_TRUE(jsonBool(obj, "zero", true, "x.json"));
+    EXPECT_TRUE(jsonBool(obj, "f", false, "x.json"));
     EXPECT_EQ(jsonString(obj, "s", "d", "x.json"), "d");
     EXPECT_EQ(jsonInt(obj, "ok", 0, "x.json"), 12);
     EXPECT_EQ(jsonInt(obj, "half", 30, "x.json"), 30);

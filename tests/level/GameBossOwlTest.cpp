@@ -117,6 +117,9 @@ TEST(GameBossOwl, TheSecondLevelsOwlStartsItsFightInPlayShowsItsBarAndGoesWithTh
 TEST(GameBossOwl, InTheShippedSecondLevelTheFightRunsItsSwoopsAndRocksFrameAfterFrame)
 {
     ScratchDir dir;
+    // A heroine left by an earlier case in the same process lives in that
+    // case's world: this level gets one of its own.
+    delete Player::existing();
     appContext = new AppContext();
     b2WorldDef def = b2DefaultWorldDef();
     def.gravity = b2Vec2{0.f, -10.f};

@@ -26,6 +26,11 @@ constexpr float kGravityPerUpdate = 0.15328126f;
 constexpr float kArenaX[2] = {0.0f, 40.0f};
 constexpr float kArenaY[2] = {10.0f, 0.0f};
 
+template <typename T>
+bool listed(const std::vector<T*>& list, const T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 float distance(b2Vec2 a, b2Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -45,6 +50,11 @@ class BossOwlTest : public PlayerFixture {
 protected:
     void SetUp() override {
         PlayerFixture::SetUp();
+        // A heroine left by an earlier case in the same process lives in that
+        // case's world: each case plays with one of its own.
+        delete Player::existing();
+        // Nothing left playing from an earlier case either.
+        SoundManager::unloadAll();
         SoundManager::probeAudioDevice();
         SoundManager::loadAll();
         makeGround(-60.0f, 100.0f, 0.0f);
@@ -118,7 +128,7 @@ TEST_F(BossOwlTest, BuiltAsTheMapBuildsItTheOwlFliesOnATwoByThreeBodyAndIsNoRegu
     EXPECT_EQ(Boss_Owl::current, owl);
     EXPECT_EQ(owl->life, 12);
     EXPECT_EQ(owl->type, 999);
-    EXPECT_TRUE(Enemy::instances.empty());
+    EXPECT_FALSE(listed<Enemy>(Enemy::instances, owl));
     EXPECT_EQ(owl->body->size.x, 2.0f);
     EXPECT_EQ(owl->body->size.y, 3.0f);
     EXPECT_EQ(b2Body_GetGravityScale(owl->body->bodyId), 0.0f);
@@ -238,9 +248,9 @@ TEST_F(BossOwlTest, KeyEightSendsItForARockItCarriesAboveHerAndLetsFall) {
     runUntil(heroine, 600, [&] { return owl->state != OwlState::Fetch_Rock; });
     ASSERT_EQ(owl->state, OwlState::Carry_Rock);
     EXPECT_LT(distance(positionOf(owl), owl->rockSpot), 0.6f);
-    ASSERT_EQ(Rock::instances.size(), 1u);
-    Rock* rock = Rock::instances[0];
-    EXPECT_EQ(owl->carriedRock, rock);
+    Rock* rock = owl->carriedRock;
+    ASSERT_NE(rock, nullptr);
+    EXPECT_TRUE(listed(Rock::instances, rock));
     EXPECT_EQ(rock->carrier, owl);
     EXPECT_EQ(rock->state, RockState::Carried);
 
@@ -258,19 +268,21 @@ TEST_F(BossOwlTest, KeyEightSendsItForARockItCarriesAboveHerAndLetsFall) {
     EXPECT_EQ(rock->carrier, nullptr);
     EXPECT_FLOAT_EQ(owl->attackCooldown, 3.0f);
 
-    // It falls with the owl's last speed, one gravity step per update, and
-    // lands on her or on the floor.
+    // It falls with the owl's last speed, one gravity step per update.
     const float vy = rock->velocity.y;
     owlFrame(heroine);
     EXPECT_FLOAT_EQ(rock->velocity.y, vy - kGravityPerUpdate);
+    // She keeps right under it: it breaks on her and costs her one life.
+    const float herY = positionOf(heroine).y;
     runUntil(heroine, 300, [&] {
-        return Rock::instances.empty() || rock->state == RockState::Rolling || rock->state == RockState::Grounded;
+        if (!listed(Rock::instances, rock))
+            return true;
+        Player::setPosition({positionOf(rock).x, herY});
+        return false;
     });
     testing::internal::GetCapturedStdout();
-    if (Rock::instances.empty())
-        EXPECT_EQ(heroine->life, lifeBefore - 1);
-    else
-        EXPECT_LT(positionOf(rock).y, 1.0f);
+    EXPECT_FALSE(listed(Rock::instances, rock));
+    EXPECT_EQ(heroine->life, lifeBefore - 1);
 }
 
 TEST_F(BossOwlTest, ARockThrownBackByALauncherStunsItAndItsOwnRockFalls) {
@@ -296,8 +308,8 @@ TEST_F(BossOwlTest, ARockThrownBackByALauncherStunsItAndItsOwnRockFalls) {
     EXPECT_FLOAT_EQ(owl->stunTimer, 3.0f);
     EXPECT_EQ(owl->currentFrames, &owl->counterFrames);
     // The thrown rock is gone; the owl's own rock falls.
-    ASSERT_EQ(Rock::instances.size(), 1u);
-    EXPECT_EQ(Rock::instances[0], carried);
+    EXPECT_FALSE(listed(Rock::instances, thrown));
+    EXPECT_TRUE(listed(Rock::instances, carried));
     EXPECT_EQ(carried->state, RockState::Falling);
     EXPECT_EQ(carried->carrier, nullptr);
     EXPECT_EQ(owl->carriedRock, nullptr);
@@ -421,6 +433,9 @@ TEST_F(BossOwlTest, OnlyAStunnedOwlIsHurtTwelveHitsKillItAndItLeavesABumper) {
 TEST(BossOwlMapTest, TheSecondLevelBuildsTheOwlInItsArenaAndItsMapDrivesItOnlyThere) {
     ScratchDir dir;
     makeTestWorld();
+    // The owl reads the keyboard (its debug key): nothing is held.
+    setKeyStateSource([](int) { return false; });
+    setPadStateSource([] { return PadState(); });
     MaterialManager::loadAll();
     Map map;
     Map::current = &map;
@@ -468,14 +483,14 @@ TEST_F(BossOwlTest, ARockThrownFromItsClawsLeavesThemAndALaterStunTouchesNoRockT
     owl->carriedRock = rock;
 
     testing::internal::CaptureStdout();
-    runUntil(nullptr, 30, [&] { return Rock::instances.empty() || rock->state == RockState::Flying_To_Boss; });
-    ASSERT_FALSE(Rock::instances.empty());
+    runUntil(nullptr, 30, [&] { return !listed(Rock::instances, rock) || rock->state == RockState::Flying_To_Boss; });
+    ASSERT_TRUE(listed(Rock::instances, rock));
     ASSERT_EQ(rock->state, RockState::Flying_To_Boss);
     EXPECT_EQ(rock->carrier, nullptr);
     EXPECT_EQ(owl->carriedRock, nullptr);
     // Gone on the owl or on whatever it meets; either way the owl no longer holds it.
-    runUntil(nullptr, 400, [&] { return Rock::instances.empty(); });
-    EXPECT_TRUE(Rock::instances.empty());
+    runUntil(nullptr, 400, [&] { return !listed(Rock::instances, rock); });
+    EXPECT_FALSE(listed(Rock::instances, rock));
     owl->stun();
     owl->stun();
     testing::internal::GetCapturedStdout();
@@ -505,4 +520,123 @@ TEST_F(BossOwlTest, DeletingACarryingOwlLetsItsRockFall) {
     EXPECT_EQ(rock->carrier, nullptr);
     EXPECT_EQ(rock->state, RockState::Falling);
     EXPECT_TRUE(rock->body->eventsEnabled);
+}
+
+namespace {
+
+// The owl's fight music by what happens: it starts when she comes within
+// 25 m; the owl's cry and the second level's own music come with its death.
+constexpr float kOwlSight = 25.0f;
+
+struct OwlEvent {
+    const char* name;
+    float heroineDistance;  // metres, level with the owl
+    int life;
+    bool stunned;
+    bool swing;
+    std::vector<std::string> calls;  // among the music and her hits' sound
+};
+
+void PrintTo(const OwlEvent& e, std::ostream* os) { *os << e.name; }
+
+const OwlEvent kOwlEvents[] = {
+    {"SheComesJustWithinReach", kOwlSight - 0.2f, 12, false, false, {"stop LV2", "play OwlFightTheme"}},
+    {"SheStaysJustBeyondReach", kOwlSight + 0.2f, 12, false, false, {}},
+    {"AHitWhileItFlies", kOwlSight - 5.0f, 12, false, true,
+     {"stop LV2", "play OwlFightTheme", "play player_attack_success"}},
+    {"TheLastHitWhileStunned", kOwlSight - 5.0f, 1, true, true,
+     {"stop LV2", "play OwlFightTheme", "play player_attack_success", "play owl_death_sound", "stop OwlFightTheme",
+      "play LV2"}},
+};
+
+class OwlEvents : public BossOwlTest, public ::testing::WithParamInterface<OwlEvent> {};
+
+}  // namespace
+
+TEST_P(OwlEvents, AskForTheirMusic) {
+    const OwlEvent& e = GetParam();
+    Player* heroine = makePlayer(-200.0f, 0.0f);
+    Boss_Owl* owl = makeOwl({20.0f, 8.0f});
+    owl->attackCooldown = 1000.0f;
+    owl->life = e.life;
+    testing::internal::CaptureStdout();
+    owlFrame(heroine);
+    ASSERT_FALSE(owl->fightStarted);
+    std::vector<std::string> log;
+    SoundManager::setCallLog(&log);
+    const b2Vec2 there = {positionOf(owl).x - e.heroineDistance, positionOf(owl).y};
+    Player::setPosition(there);
+    owlFrame(heroine);
+    if (e.stunned)
+        owl->stun();
+    if (e.swing)
+        swingAt(owl, heroine);
+    for (int i = 0; i < 3; ++i) {
+        Player::setPosition(there);
+        owlFrame(heroine);
+    }
+    SoundManager::setCallLog(nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(soundCallsAmong(log, {"LV2", "OwlFightTheme", "player_attack_success", "owl_death_sound"}), e.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owl, OwlEvents, ::testing::ValuesIn(kOwlEvents),
+                         [](const ::testing::TestParamInfo<OwlEvent>& info) { return std::string(info.param.name); });
+
+// A swoop past her hurts her only when it comes within 1.5 m of her. It
+// dives straight down beside her: their bodies never touch.
+TEST_F(BossOwlTest, ASwoopHurtsHerOnlyWithinOneAndAHalfMetres) {
+    struct Pass {
+        float miss;  // metres between her centre and the swoop's line
+        int lifeLost;
+    };
+    for (const Pass pass : {Pass{1.35f, 1}, Pass{1.65f, 0}}) {
+        Player* heroine = makePlayer(20.0f, 0.0f);
+        const b2Vec2 her = {20.0f, 8.0f};
+        Player::setPosition(her);
+        Boss_Owl* owl = makeOwl({20.0f + pass.miss, 16.0f});
+        owl->attackCooldown = 1000.0f;
+        testing::internal::CaptureStdout();
+        owlFrame(heroine);
+        ASSERT_TRUE(owl->fightStarted);
+        owl->state = OwlState::Claw_Attack;
+        owl->clawTarget = {20.0f + pass.miss, 2.0f};
+        owl->clawDone = false;
+        const int life = heroine->life;
+        for (int i = 0; i < 240 && owl->state == OwlState::Claw_Attack; ++i) {
+            Player::setPosition(her);
+            owlFrame(heroine);
+        }
+        testing::internal::GetCapturedStdout();
+        EXPECT_LT(positionOf(owl).y, her.y - 2.0f) << "the swoop went past her";
+        EXPECT_EQ(life - heroine->life, pass.lifeLost) << pass.miss;
+        delete owl;
+        delete heroine;
+    }
+}
+
+// Stunned, it loses a life point to a swing only once the last counted one
+// is 0.3 s old: swings every quarter second count every other time.
+TEST_F(BossOwlTest, SteadySwingsOnAStunnedOwlCountEveryOtherTime) {
+    Boss_Owl* owl = makeOwl({20.0f, 8.0f});
+    owl->attackCooldown = 1000.0f;
+    testing::internal::CaptureStdout();
+    owl->stun();
+    PhysicsBody* sword = new PhysicsBody(b2_kinematicBody, {-300.0f, -300.0f}, ShapeKind::Box, {1.0f, 1.0f}, true);
+    setShapeTag(sword->shapeId, ShapeTags::PlayerAttack);
+    int counted = 0;
+    float last = -1.0f;
+    for (int k = 0; k < 8; ++k) {
+        const float t = k * 15 * kDt;
+        if (last < 0.0f || t - last >= 0.3f) {
+            ++counted;
+            last = t;
+        }
+        owl->onSensorBegin(sword);
+        for (int i = 0; i < 15; ++i)
+            owlFrame(nullptr);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(owl->state, OwlState::Counter);
+    EXPECT_EQ(12 - owl->life, counted);
 }

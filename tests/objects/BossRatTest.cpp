@@ -1,6 +1,7 @@
 // The rat boss in a real world with the real heroine: its moves, its coins,
 // its damage and its death into the fade that opens the gate.
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/Material.h"
 #include "app/SoundManager.h"
 #include "objects/BossTransition.h"
+#include "objects/HitBox.h"
 #include "objects/Boss_Rat.h"
 #include "tests/objects/PlayerFixture.h"
 
@@ -290,9 +292,15 @@ TEST_F(BossRatTest, HitsHurtOncePerCooldownAndTheLastEndsInTheFadeThatOpensTheGa
     swingAt(rat, heroine);
     EXPECT_EQ(rat->life, 1);
     EXPECT_TRUE(rat->hurtCooldown);
-    swingAt(rat, heroine);  // within the 0.3 s: it only flashes
+    // The first flash is over well within the 0.3 s of the hurt cooldown.
+    for (int i = 0; i < 9; ++i)
+        ratFrame(heroine);
+    ASSERT_TRUE(rat->hurtCooldown);
+    ASSERT_EQ(rat->sprite->material->name, "default");
+    swingAt(rat, heroine);  // within the cooldown: it only flashes
+    ratFrame(heroine);
     EXPECT_EQ(rat->life, 1);
-    EXPECT_TRUE(rat->flashActive || rat->flashTimer == 0.0f);
+    EXPECT_EQ(rat->sprite->material->name, "hitFlash");
     for (int i = 0; i < 20; ++i)
         ratFrame(heroine);
     swingAt(rat, heroine);
@@ -357,4 +365,133 @@ TEST_F(BossRatTest, AParryNearItSendsItBackAndTakesItsBiteAway) {
     EXPECT_TRUE(rat->meleeHitBoxes.empty());
     EXPECT_FALSE(HitBox::isListed(bite));
     EXPECT_TRUE(HitBox::isListed(parry));
+}
+
+namespace {
+
+// The music and the sounds of the fight, by what happens in it.
+struct RatEvent {
+    const char* name;
+    float heroineDistance;  // metres from the rat's centre; beyond 100: no heroine
+    int life;
+    std::function<void(BossRatTest&, Boss_Rat*, Player*)> act;  // recorded
+    std::vector<std::string> calls;                             // among the fight's music and her hits' sound
+};
+
+void PrintTo(const RatEvent& e, std::ostream* os) { *os << e.name; }
+
+// The fight starts within 1.4 times its longer reach (8 m): 11.2 m.
+constexpr float kRatSight = 8.0f * 1.4f;
+
+class RatEvents : public BossRatTest, public ::testing::WithParamInterface<RatEvent> {
+public:
+    using BossRatTest::makeRat;
+    using BossRatTest::ratFrame;
+    using BossRatTest::swingAt;
+};
+
+const RatEvent kRatEvents[] = {
+    {"SheComesJustWithinSight", kRatSight - 0.1f, 20, [](BossRatTest&, Boss_Rat*, Player*) {},
+     {"stop LV1", "play RatFightTheme"}},
+    {"SheStaysJustBeyondSight", kRatSight + 0.1f, 20, [](BossRatTest&, Boss_Rat*, Player*) {}, {}},
+    {"AHitInTheFight", kRatSight - 1.0f, 20,
+     [](BossRatTest& t, Boss_Rat* rat, Player* h) { static_cast<RatEvents&>(t).swingAt(rat, h); },
+     {"stop LV1", "play RatFightTheme", "play player_attack_success"}},
+    {"TheLastHit", kRatSight - 1.0f, 1,
+     [](BossRatTest& t, Boss_Rat* rat, Player* h) { static_cast<RatEvents&>(t).swingAt(rat, h); },
+     {"stop LV1", "play RatFightTheme", "play player_attack_success", "stop RatFightTheme", "play LV1"}},
+    {"TheDebugKill", kRatSight - 1.0f, 20, [](BossRatTest&, Boss_Rat* rat, Player*) { rat->kill(); },
+     {"stop LV1", "play RatFightTheme"}},
+};
+
+}  // namespace
+
+TEST_P(RatEvents, AskForTheirMusicAndSounds) {
+    const RatEvent& e = GetParam();
+    Player* heroine = makePlayer(-40.0f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    rat->life = e.life;
+    for (int i = 0; i < 30; ++i)
+        ratFrame(heroine);
+    ASSERT_FALSE(rat->playerDetected);
+    // Level with the rat's centre, so the distance is the horizontal one.
+    Player::setPosition({at(rat).x + e.heroineDistance, at(rat).y});
+    std::vector<std::string> log;
+    SoundManager::setCallLog(&log);
+    ratFrame(heroine);
+    e.act(*this, rat, heroine);
+    for (int i = 0; i < 3; ++i)
+        ratFrame(heroine);
+    SoundManager::setCallLog(nullptr);
+    EXPECT_EQ(soundCallsAmong(log, {"LV1", "RatFightTheme", "player_attack_success"}), e.calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rat, RatEvents, ::testing::ValuesIn(kRatEvents),
+                         [](const ::testing::TestParamInfo<RatEvent>& info) { return std::string(info.param.name); });
+
+// What she sees of a hit: the flash material for an eighth of a second.
+TEST_F(BossRatTest, AHitFlashesItForAnEighthOfASecond) {
+    Boss_Rat* rat = makeRat();
+    rat->playerDetected = true;
+    Player* heroine = nullptr;
+    swingAt(rat, heroine);
+    int flashed = 0;
+    for (int i = 0; i < 30; ++i) {
+        ratFrame(heroine);
+        if (rat->sprite->material && rat->sprite->material->name == "hitFlash")
+            ++flashed;
+    }
+    EXPECT_NEAR(flashed * kDt, 0.125f, kDt);
+    EXPECT_EQ(rat->sprite->material->name, "default");
+}
+
+// Now and then, in a long fight, the rat's rage makes its dashes faster:
+// 1.4 times the calm dash of 0.6 x 20 m/s on the first level.
+TEST_F(BossRatTest, ALongFightBringsTheRageAndItsFasterDashes) {
+    DebugToggles::godMode = true;
+    Player* heroine = makePlayer(6.0f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    const float calmDash = 0.6f * 20.0f;
+    const float ragingDash = calmDash * 1.4f;
+    float fastest = 0.0f;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 60 * 150 && Boss_Rat::current; ++i) {
+        dispatchWorldEvents(world);
+        b2World_Step(world, kDt, 50);
+        rat->update(kDt, heroine);
+        AnimatedSprite::updateAll(kDt, 0.0f);
+        // She keeps her place in the middle of the arena.
+        Player::setPosition({6.0f, 0.76f});
+        fastest = std::max(fastest, std::fabs(b2Body_GetLinearVelocity(rat->body->bodyId).x));
+    }
+    testing::internal::GetCapturedStdout();
+    DebugToggles::godMode = false;
+    EXPECT_GT(fastest, calmDash + 0.5f * (ragingDash - calmDash));
+    EXPECT_LE(fastest, ragingDash + 0.01f);
+}
+
+// Its bite strikes twice, on the third and the sixth picture of a strip
+// played at 12 pictures per second slowed to 0.6 on the first level.
+TEST_F(BossRatTest, ABiteStrikesOnItsThirdAndSixthPictures) {
+    Player* heroine = makePlayer(2.6f, 0.0f);
+    Boss_Rat* rat = makeRat();
+    settle(30);
+    rat->playerDetected = true;
+    testing::internal::CaptureStdout();
+    rat->EnterState(RatState::Melee_Strike);
+    std::vector<float> strikes;
+    std::size_t boxes = HitBox::instances.size();
+    for (int i = 1; i <= 60 && rat->state == RatState::Melee_Strike; ++i) {
+        dispatchWorldEvents(world);
+        b2World_Step(world, kDt, 50);
+        rat->update(kDt, heroine);
+        if (HitBox::instances.size() > boxes)
+            strikes.push_back(i * kDt);
+        boxes = HitBox::instances.size();
+    }
+    testing::internal::GetCapturedStdout();
+    const float pictureTime = 1.0f / (12.0f * 0.6f);
+    ASSERT_EQ(strikes.size(), 2u);
+    EXPECT_NEAR(strikes[0], 2 * pictureTime, 2.0f * kDt);
+    EXPECT_NEAR(strikes[1], 5 * pictureTime, 2.0f * kDt);
 }

@@ -93,9 +93,10 @@ TEST(BumperTest, TheUsedLookLastsOneFrameDurationThenIdleReturns) {
 TEST(BumperTest, TheOwlsBumperBouncesWithThirtyAndTheLevelDrivesIt) {
     makeTestWorld();
     ScratchDir dir;
+    const std::size_t before = Bumper::instances.size();
     Map::spawnBumper({112.5f, -21.6f});
-    ASSERT_EQ(Bumper::instances.size(), 1u);
-    Bumper* bumper = Bumper::instances.front();
+    ASSERT_EQ(Bumper::instances.size(), before + 1);
+    Bumper* bumper = Bumper::instances.back();
     EXPECT_FLOAT_EQ(bumper->bounceSpeed, 30.0f);
     EXPECT_TRUE(shapeHasTag(bumper->body->shapeId, "bumper"));
     EXPECT_TRUE(bumper->body->eventsEnabled);

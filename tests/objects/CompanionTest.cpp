@@ -381,3 +381,26 @@ TEST(CompanionInPlay, TheGameScreenMakesDrivesAndDeletesIt)
     EXPECT_TRUE(AnimatedSprite::instances.empty());
     setDebugOutputSink(nullptr);
 }
+
+// Where she sees it, update after update: it eases towards a rest point 1 m
+// behind and 2 m above her that bobs by 0.2 m (twice as fast up and down as
+// sideways), closing 1 - e^(-6 dt) of the gap per update.
+TEST_F(CompanionFixture, ItsPathEasesTowardsTheBobbingRestPoint)
+{
+    Player::instance();
+    putPlayer(10.0f, 5.0f);
+    Companion::instance();
+    b2Vec2 expected = companionPosition();
+    float clock = Companion::bobClock;
+    const float k = 1.0f - std::exp(-6.0f * kDt);
+    for (int i = 1; i <= 240; ++i) {
+        updates(1);
+        clock += kDt;
+        const b2Vec2 rest = {10.0f - 1.0f + 0.2f * std::sin(2.0f * clock), 5.0f + 2.0f + 0.2f * std::sin(4.0f * clock)};
+        expected = {expected.x + (rest.x - expected.x) * k, expected.y + (rest.y - expected.y) * k};
+        if (i % 20 == 0) {
+            EXPECT_NEAR(companionPosition().x * 64.0f, expected.x * 64.0f, 0.5f) << i;
+            EXPECT_NEAR(companionPosition().y * 64.0f, expected.y * 64.0f, 0.5f) << i;
+        }
+    }
+}

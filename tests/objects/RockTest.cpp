@@ -1,5 +1,6 @@
 #include "objects/Rock.h"
 
+#include "objects/Boss_Owl.h"
 #include "objects/Launcher.h"
 #include "tests/TestSupport.h"
 #include "tests/objects/PropsTestSupport.h"
@@ -152,6 +153,7 @@ TEST(RockTest, AFallingRockRollsSlowerEachUpdateAndComesToRest) {
 TEST(RockTest, AThrownRockWithNoOwlFliesOnThroughWhatItMeets) {
     const b2WorldId world = makeTestWorld();
     ScratchDir dir;
+    delete Boss_Owl::current;  // no owl for it to fly to
     taggedBody("collisionBox", b2_kinematicBody, {0.0f, 0.0f}, {60.0f, 1.0f});
     Rock* rock = fallingRock({0.0f, 2.0f});
     rock->state = RockState::Flying_To_Boss;
@@ -160,7 +162,7 @@ TEST(RockTest, AThrownRockWithNoOwlFliesOnThroughWhatItMeets) {
         rockFrame(world);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(occurrences(out, "--- COLLISION DETECTED in STATE: Flying_To_Boss ---\n"), 1);
-    ASSERT_EQ(Rock::instances.size(), 1u);
+    ASSERT_NE(std::find(Rock::instances.begin(), Rock::instances.end(), rock), Rock::instances.end());
     EXPECT_FALSE(rock->destroyed);
     EXPECT_EQ(rock->state, RockState::Flying_To_Boss);
 }
