@@ -1,5 +1,7 @@
 #include "app/AnimatedSprite.h"
 
+#include "app/FrameProbe.h"
+
 #include "app/Material.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
@@ -62,6 +64,7 @@ bool (*AnimatedSprite::neverHiddenByTrees)(const AnimatedSprite* sprite) = nullp
 
 AnimatedSprite::AnimatedSprite(const std::string& texturePath, bool repeated,
                                const std::string& materialName) {
+    const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
     if (!texture.loadFromFile(texturePath))
         std::cerr << "Erreur: Impossible de charger la texture " << texturePath << "\n";
     texture.setRepeated(repeated);

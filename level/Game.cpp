@@ -14,6 +14,7 @@
 
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
+#include "app/FrameProbe.h"
 #include "app/Application.h"
 #include "app/InputManager.h"
 #include "app/JsonFile.h"
@@ -492,16 +493,20 @@ void Game::update(float dt)
             onPauseQuitToMenu();
     }
 
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
     handlePauseInput();
     if (paused)
         return;
 
     const b2WorldId world = *appContext->worldId;
+    FrameProbe::enter(FrameProbe::Stage::EventHandOver);
     stepContactEvents = b2World_GetContactEvents(world);
     stepSensorEvents = b2World_GetSensorEvents(world);
     dispatchBeginEvents();
     dispatchEndEvents();
+    FrameProbe::enter(FrameProbe::Stage::Physics);
     b2World_Step(world, dt, 50);
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
 
     if (dialog.open)
         dialog.update(dt);
@@ -517,7 +522,9 @@ void Game::update(float dt)
         return;
 
     Player* player = Player::instance();
+    FrameProbe::enter(FrameProbe::Stage::Heroine);
     player->update(dt);
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
     // A level change deletes the companion; the first frame after it brings her back.
     Companion::instance()->update(dt);
     for (Projectil* projectil : std::vector<Projectil*>(Projectil::instances)) {
@@ -525,6 +532,7 @@ void Game::update(float dt)
             projectil->update(dt);
     }
 
+    FrameProbe::enter(FrameProbe::Stage::EnemiesAndBosses);
     for (Enemy* enemy : Enemy::getAll()) {
         if (std::find(Enemy::instances.begin(), Enemy::instances.end(), enemy) != Enemy::instances.end())
             enemy->update(dt, player);
@@ -535,6 +543,7 @@ void Game::update(float dt)
             enemy->update(dt);
     }
 
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
     b2Vec2 p = playerPosition();
     SaveManager& saves = SaveManager::instance();
     MapTransition& transition = MapTransition::instance();
@@ -628,7 +637,9 @@ void Game::update(float dt)
     if (Map::current)
         Map::current->update(dt);
 
+    FrameProbe::enter(FrameProbe::Stage::SpriteAnimation);
     AnimatedSprite::updateAll(dt, GameTimer::instance().seconds);
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
 
     // Polled for its side effect only: holding a noclip key marks the
     // keyboard as the last device used.
@@ -875,6 +886,7 @@ void Game::draw(sf::RenderTarget& target)
     if (Map::current)
         Map::current->draw(target, sf::Vector2f(c.x, c.y));
 
+    FrameProbe::enter(FrameProbe::Stage::SpritesAndParticles);
     if (Player* player = Player::existing()) {
         if (player->aiming)
             target.draw(player->aimLine);
@@ -885,6 +897,7 @@ void Game::draw(sf::RenderTarget& target)
 
     composeLighting(dynamic_cast<sf::RenderTexture*>(&target),
                     sf::Vector2f(c.x * kPixelsPerMetre, -c.y * kPixelsPerMetre));
+    FrameProbe::enter(FrameProbe::Stage::Hud);
 
     target.draw(healthBar.leftCap);
     target.draw(healthBar.middle);

@@ -11,6 +11,7 @@
 #include <SFML/Graphics/VertexArray.hpp>
 
 #include "app/AnimatedSprite.h"
+#include "app/FrameProbe.h"
 #include "app/AppContext.h"
 #include "app/InputManager.h"
 #include "app/MaterialManager.h"
@@ -141,6 +142,7 @@ bool Map::load(const std::string& path)
     SoundManager::stop("LV1", "");
     SoundManager::stop("LV2", "");
 
+    FrameProbe::enter(FrameProbe::Stage::MapParsing);
     tiledMap = TiledMap::load(path);
     if (!tiledMap) {
         std::cerr << "Erreur: Impossible de charger la carte " << path << std::endl;
@@ -161,6 +163,7 @@ bool Map::load(const std::string& path)
     tileWidth = tiledMap->tileWidth;
     tileHeight = tiledMap->tileHeight;
 
+    FrameProbe::enter(FrameProbe::Stage::Textures);
     for (const TiledTileset& tileset : tiledMap->tilesets) {
         // A tileset whose image fails keeps its place with an empty texture.
         sf::Texture* shared = tileset.image.empty() ? nullptr : TextureManager::instance()->get(directory + tileset.image);
@@ -168,6 +171,7 @@ bool Map::load(const std::string& path)
     }
 
     createObjects();
+    FrameProbe::enter(FrameProbe::Stage::Objects);
 
     // A backup is applied by one load only.
     if (SaveManager::instance().hasBackup())
@@ -176,6 +180,7 @@ bool Map::load(const std::string& path)
 
     isLoaded = true;
     loaded = this;
+    FrameProbe::enter(FrameProbe::Stage::LoadRest);
     return true;
 }
 
@@ -210,6 +215,8 @@ void Map::createObjects()
         currentLayerName = layer.name;
         for (const TiledObject& o : layer.objects) {
             const std::string& t = o.type;
+            FrameProbe::enter(t == "polygon" || t == "rectangle" ? FrameProbe::Stage::Bodies
+                                                                 : FrameProbe::Stage::Objects);
             if (t == "polygon")
                 createCollisionPolygon(o);
             else if (t == "rectangle")
@@ -802,6 +809,7 @@ void Map::update(float dt)
     // Each boss may delete itself (the rat also the gate): nothing touches
     // it after its update.
     {
+        const FrameProbe::Scope bosses(FrameProbe::Stage::EnemiesAndBosses);
         const MapTransition& transition = MapTransition::instance();
         if (Boss_Rat::current && transition.path == "assets/map/map4.json")
             Boss_Rat::current->update(dt, Player::instance());
@@ -828,6 +836,8 @@ void Map::draw(sf::RenderTarget& target, sf::Vector2f camera)
             exclusions.push_back({s.x, s.y, s.width, s.height});
     drawLayers(target, camera, exclusions);
     // Each surface shows the level as seen from its own top-left corner.
+    FrameProbe::enter(FrameProbe::Stage::ShaderSurfaces);
+    const FrameProbe::Hold surfacePasses;
     for (const ShaderSurfaceRect& s : shaderSurfaceRects) {
         if (!s.visible || !s.surface)
             continue;
@@ -872,6 +882,7 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
         if (slots[s])
             drawTileLayer(target, camera, *slots[s], exclusions);
     };
+    FrameProbe::enter(FrameProbe::Stage::TileLayers);
     drawSlot(Back);
     drawSlot(BehindMain);
     drawSlot(Branches);
@@ -879,6 +890,7 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
     // The tree stands in "main": the heroine inside it sees through.
     if (!TreeTriggerLV2::playerInsideAny())
         drawSlot(Main);
+    FrameProbe::enter(FrameProbe::Stage::SpritesAndParticles);
     ambientEffect.draw(target, camera);
     // The AppContext camera, whatever camera was passed (shader surfaces too).
     // Drawing may run outside play, so no companion is made here.
@@ -889,6 +901,7 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
         target.draw(companion->particles, states);
     }
     AnimatedSprite::drawAll(target, {camera.x, camera.y}, exclusions);
+    FrameProbe::enter(FrameProbe::Stage::TileLayers);
     drawSlot(Arbre2);
     drawSlot(Arbre);
     drawSlot(Front);
