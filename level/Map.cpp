@@ -930,10 +930,21 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
     const float ox = camera.x * kPixelsPerMeter;
     const float oy = -camera.y * kPixelsPerMeter;
 
-    const int i0 = std::max(0, static_cast<int>((ox - sw) / tw));
-    const int i1 = std::min(static_cast<int>((ox + sw) / tw), W - 1);
-    const int j0 = std::max(0, static_cast<int>((oy - sh) / th));
-    const int j1 = std::min(static_cast<int>((oy + sh) / th), R - 1);
+    int i0 = std::max(0, static_cast<int>((ox - sw) / tw));
+    int i1 = std::min(static_cast<int>((ox + sw) / tw), W - 1);
+    int j0 = std::max(0, static_cast<int>((oy - sh) / th));
+    int j1 = std::min(static_cast<int>((oy + sh) / th), R - 1);
+    // Of that range only the tiles that meet the target's view can show: the
+    // others would all be clipped away.
+    const sf::View& view = target.getView();
+    if (view.getRotation() == 0.0f) {
+        const float left = view.getCenter().x - view.getSize().x / 2.0f + ox;
+        const float top = view.getCenter().y - view.getSize().y / 2.0f + oy;
+        i0 = std::max(i0, static_cast<int>(std::floor(left / tw)));
+        i1 = std::min(i1, static_cast<int>(std::ceil((left + view.getSize().x) / tw)) - 1);
+        j0 = std::max(j0, static_cast<int>(std::floor(top / th)));
+        j1 = std::min(j1, static_cast<int>(std::ceil((top + view.getSize().y) / th)) - 1);
+    }
     if (i1 < 0 || j1 < 0 || i1 < i0 || j1 < j0)
         return;
 
