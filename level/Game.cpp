@@ -18,6 +18,7 @@
 #include "app/Application.h"
 #include "app/InputManager.h"
 #include "app/JsonFile.h"
+#include "app/KeyboardSnapshot.h"
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
 #include "app/TextEncoding.h"
@@ -484,6 +485,8 @@ void debugTeleport(Player* player)
 
 void Game::update(float dt)
 {
+    // Every key query of the frame reads one picture of the keyboard.
+    const KeyboardSnapshot keys;
     if (pendingChoice != PendingChoice::None && !MapTransition::instance().requested) {
         const PendingChoice choice = pendingChoice;
         pendingChoice = PendingChoice::None;
@@ -882,6 +885,7 @@ void Game::mouseButtonReleased(sf::Event::MouseButtonEvent, sf::RenderWindow&) {
 
 void Game::draw(sf::RenderTarget& target)
 {
+    const KeyboardSnapshot keys;
     const b2Vec2 c = appContext->cameraOffset;
     if (Map::current)
         Map::current->draw(target, sf::Vector2f(c.x, c.y));
