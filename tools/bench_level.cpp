@@ -117,6 +117,8 @@ struct StageClock {
         std::fill(std::begin(ms), std::end(ms), 0.0);
         current = s;
         since = Clock::now();
+        // The game's marks nest inside this stage.
+        FrameProbe::enter(s);
     }
     void enter(Stage s)
     {
