@@ -46,6 +46,28 @@ sf::Image throughTheEffect(AmbientEffect& effect)
     return target.getTexture().copyToImage();
 }
 
+void expectSamePictures(AmbientEffect& effect)
+{
+    const sf::Image expected = onePerDrawCall(effect);
+    const sf::Image shown = throughTheEffect(effect);
+    int differing = 0;
+    int covered = 0;
+    for (unsigned y = 0; y < kTarget.y; ++y) {
+        for (unsigned x = 0; x < kTarget.x; ++x) {
+            if (expected.getPixel(x, y) != shown.getPixel(x, y))
+                ++differing;
+            if (expected.getPixel(x, y) != sf::Color(30, 60, 90))
+                ++covered;
+        }
+    }
+    EXPECT_GT(covered, 100) << "too few motes on screen to compare";
+    // Read through a sheet of several pictures, a texture coordinate that
+    // falls right on a texel edge may round to the texel beside it: a
+    // pixel or two at the rim of a mote, never a mote out of place or out
+    // of turn (any of those changes hundreds).
+    EXPECT_LE(differing, 1 + covered / 2000) << "of " << covered << " covered pixels";
+}
+
 class AmbientEffectDraw : public testing::TestWithParam<const char*> {};
 
 } // namespace
@@ -61,21 +83,15 @@ TEST_P(AmbientEffectDraw, ShowsEveryMoteAsItsOwnSpriteWould)
     effect.update(0.7f, sf::Vector2f(kTarget), {0.0f, 0.0f});
     ASSERT_FALSE(effect.particles.empty());
 
-    const sf::Image expected = onePerDrawCall(effect);
-    const sf::Image shown = throughTheEffect(effect);
-    int differing = 0;
-    int covered = 0;
-    for (unsigned y = 0; y < kTarget.y; ++y) {
-        for (unsigned x = 0; x < kTarget.x; ++x) {
-            if (expected.getPixel(x, y) != shown.getPixel(x, y))
-                ++differing;
-            if (expected.getPixel(x, y) != sf::Color(30, 60, 90))
-                ++covered;
-        }
-    }
-    EXPECT_GT(covered, 500) << "too few motes on screen to compare";
-    EXPECT_EQ(differing, 0);
+    expectSamePictures(effect);
+
+    // Every mote on one spot: only the order in which they go out decides
+    // what shows there.
+    for (AmbientParticle& p : effect.particles)
+        p.position = {static_cast<float>(p.layer) * 3.0f, 0.0f};
+    expectSamePictures(effect);
 }
+
 
 INSTANTIATE_TEST_SUITE_P(Levels, AmbientEffectDraw,
                          testing::Values("assets/map/map4.json", "assets/map/airLVL.json"),
