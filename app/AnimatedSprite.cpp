@@ -175,6 +175,14 @@ void AnimatedSprite::draw(sf::RenderTarget& target, b2Vec2 cam,
         }
     }
 
+    // A sprite wholly outside the target's view would leave no pixel.
+    const sf::View& view = target.getView();
+    if (view.getRotation() == 0.0f) {
+        const sf::FloatRect seen(view.getCenter() - view.getSize() / 2.0f, view.getSize());
+        if (!seen.intersects(sprite.getGlobalBounds()))
+            return;
+    }
+
     if (!material) {
         target.draw(sprite);
         return;

@@ -209,6 +209,7 @@ void finalPass(sf::RenderTarget& window, const sf::RenderTexture& scene)
     sf::RenderStates states;
     if (sf::Shader* post = ShaderManager::get("default.shader")) {
         post->setUniform("texture", sf::Shader::CurrentTexture);
+        post->setUniform("u_color", sf::Glsl::Vec4(1.f, 1.f, 1.f, 1.f));
         states.shader = post;
     }
     window.draw(sprite, states);
