@@ -1,7 +1,6 @@
 #include "app/AnimatedSprite.h"
 
 #include "app/FrameProbe.h"
-
 #include "app/Material.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"

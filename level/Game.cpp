@@ -14,8 +14,8 @@
 
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
-#include "app/FrameProbe.h"
 #include "app/Application.h"
+#include "app/FrameProbe.h"
 #include "app/InputManager.h"
 #include "app/JsonFile.h"
 #include "app/KeyboardSnapshot.h"

@@ -11,8 +11,8 @@
 #include <SFML/Graphics/VertexArray.hpp>
 
 #include "app/AnimatedSprite.h"
-#include "app/FrameProbe.h"
 #include "app/AppContext.h"
+#include "app/FrameProbe.h"
 #include "app/InputManager.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
@@ -837,16 +837,18 @@ void Map::draw(sf::RenderTarget& target, sf::Vector2f camera)
     drawLayers(target, camera, exclusions);
     // Each surface shows the level as seen from its own top-left corner.
     FrameProbe::enter(FrameProbe::Stage::ShaderSurfaces);
-    const FrameProbe::Hold surfacePasses;
-    for (const ShaderSurfaceRect& s : shaderSurfaceRects) {
-        if (!s.visible || !s.surface)
-            continue;
-        sf::RenderTexture& layer = *s.surface->renderTexture;
-        layer.clear(sf::Color::Transparent);
-        drawLayers(layer, {s.x / kPixelsPerMeter, -s.y / kPixelsPerMeter}, {});
-        layer.display();
-        s.surface->sprite.setPosition(s.x - camera.x * kPixelsPerMeter, s.y + camera.y * kPixelsPerMeter);
-        s.surface->draw(target);
+    {
+        const FrameProbe::Hold surfacePasses;
+        for (const ShaderSurfaceRect& s : shaderSurfaceRects) {
+            if (!s.visible || !s.surface)
+                continue;
+            sf::RenderTexture& layer = *s.surface->renderTexture;
+            layer.clear(sf::Color::Transparent);
+            drawLayers(layer, {s.x / kPixelsPerMeter, -s.y / kPixelsPerMeter}, {});
+            layer.display();
+            s.surface->sprite.setPosition(s.x - camera.x * kPixelsPerMeter, s.y + camera.y * kPixelsPerMeter);
+            s.surface->draw(target);
+        }
     }
     if (DebugToggles::debugMode) {
         for (const MapRect& point : getRectsByType("CompagnionPoint"))

@@ -405,8 +405,9 @@ int main(int argc, char** argv)
     const double stepMedian = update.median(Stage::Physics);
     std::printf("update per frame: median %.3f ms, p99 %.3f ms = %.2f x median (target 2)%s\n", updateMedian,
                 updateP99, updateP99 / std::max(1e-6, updateMedian), verdict(updateP99, 2.0 * updateMedian));
-    std::printf("  median = %.2f x the physics step's median %.3f ms (target 3)%s\n",
-                updateMedian / std::max(1e-6, stepMedian), stepMedian, verdict(updateMedian, 3.0 * stepMedian));
+    if (stepMedian > 0.0)
+        std::printf("  median = %.2f x the physics step's median %.3f ms (target 3)%s\n", updateMedian / stepMedian,
+                    stepMedian, verdict(updateMedian, 3.0 * stepMedian));
     const struct {
         const char* name;
         Stage stage;
