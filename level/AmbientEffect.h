@@ -46,7 +46,8 @@ public:
     std::vector<AmbientParticle> particles;
     // The level's mote pictures side by side, each edged with a copy of its
     // border pixels, so that all the motes go out in one draw call, in their
-    // order, with the texels the single pictures would give.
+    // order, with the texels the single pictures give (but for a coordinate
+    // that rounds the other way on a texel's very edge).
     sf::Texture atlas;
     // Where each picture of the level starts in the atlas, by picture.
     std::vector<std::pair<const sf::Texture*, sf::Vector2f>> atlasPlaces;
