@@ -1,5 +1,6 @@
 #include "app/AnimatedSprite.h"
 
+#include "app/FrameProbe.h"
 #include "app/Material.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
@@ -62,6 +63,7 @@ bool (*AnimatedSprite::neverHiddenByTrees)(const AnimatedSprite* sprite) = nullp
 
 AnimatedSprite::AnimatedSprite(const std::string& texturePath, bool repeated,
                                const std::string& materialName) {
+    const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
     if (!texture.loadFromFile(texturePath))
         std::cerr << "Erreur: Impossible de charger la texture " << texturePath << "\n";
     texture.setRepeated(repeated);
@@ -170,6 +172,14 @@ void AnimatedSprite::draw(sf::RenderTarget& target, b2Vec2 cam,
             if (view.contains(b.left, b.top) && view.contains(b.left + b.width, b.top + b.height))
                 return;
         }
+    }
+
+    // A sprite wholly outside the target's view would leave no pixel.
+    const sf::View& view = target.getView();
+    if (view.getRotation() == 0.0f) {
+        const sf::FloatRect seen(view.getCenter() - view.getSize() / 2.0f, view.getSize());
+        if (!seen.intersects(sprite.getGlobalBounds()))
+            return;
     }
 
     if (!material) {

@@ -13,6 +13,7 @@
 #include "app/DebugOutput.h"
 #include "app/JsonFile.h"
 #include "app/KeyboardLayout.h"
+#include "app/KeyboardSnapshot.h"
 
 // Every table below is constant-initialised (zero: key A, button 0), so the
 // mapping can be created before main whatever the order of static objects.
@@ -100,6 +101,12 @@ bool keyHeld(int key)
         return true;
     if (keySource())
         return keySource()(key);
+    if (KeyboardSnapshot::open()) {
+        bool known = false;
+        const bool down = KeyboardSnapshot::held(key, known);
+        if (known)
+            return down;
+    }
     return sf::Keyboard::isKeyPressed(static_cast<Key>(key));
 }
 

@@ -1,5 +1,7 @@
 #include "app/TextureManager.h"
 
+#include "app/FrameProbe.h"
+
 TextureManager* TextureManager::instance()
 {
     // Held until the process ends, as every user keeps raw pointers into it.
@@ -13,6 +15,7 @@ sf::Texture* TextureManager::get(const std::string& path)
     if (it != textures.end())
         return it->second;
     sf::Texture* texture = new sf::Texture();
+    const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
     if (!texture->loadFromFile(path)) {
         delete texture;
         return nullptr;

@@ -1,7 +1,11 @@
 #include "level/AmbientEffect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
+
+#include <SFML/Graphics/Image.hpp>
 
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
@@ -28,22 +32,52 @@ void centreOrigin(sf::Sprite& sprite, const sf::Texture& texture)
     sprite.setOrigin(texture.getSize().x / 2.0f, texture.getSize().y / 2.0f);
 }
 
+// Loads a picture into texture, keeping the decoded pixels for the atlas.
+void loadPicture(sf::Texture& texture, const std::string& path,
+                 std::vector<std::pair<const sf::Texture*, sf::Image>>& pictures)
+{
+    sf::Image image;
+    if (!image.loadFromFile(path) || !texture.loadFromImage(image))
+        return;
+    pictures.emplace_back(&texture, std::move(image));
+}
+
+// The quad of a sprite as the graphics library draws it: its corners moved
+// by its transform, as two triangles over the same diagonal as its strip.
+void appendQuad(sf::VertexArray& out, const sf::Sprite& sprite, sf::Vector2f atlasPlace)
+{
+    const sf::IntRect rect = sprite.getTextureRect();
+    const float w = static_cast<float>(std::abs(rect.width)), h = static_cast<float>(std::abs(rect.height));
+    const float u0 = atlasPlace.x + rect.left, u1 = u0 + rect.width;
+    const float v0 = atlasPlace.y + rect.top, v1 = v0 + rect.height;
+    const sf::Transform& t = sprite.getTransform();
+    const sf::Color c = sprite.getColor();
+    const sf::Vertex corner[4] = {sf::Vertex(t.transformPoint(0.0f, 0.0f), c, {u0, v0}),
+                                  sf::Vertex(t.transformPoint(0.0f, h), c, {u0, v1}),
+                                  sf::Vertex(t.transformPoint(w, 0.0f), c, {u1, v0}),
+                                  sf::Vertex(t.transformPoint(w, h), c, {u1, v1})};
+    for (int i : {0, 1, 2, 1, 2, 3})
+        out.append(corner[i]);
+}
+
 } // namespace
 
 void AmbientEffect::loadForLevel(sf::Vector2f viewSize)
 {
     const std::string& path = MapTransition::instance().path;
+    std::vector<std::pair<const sf::Texture*, sf::Image>> pictures;
     if (path == kFirstLevel) {
         for (int i = 0; i < 5; ++i)
-            dustTextures[i].loadFromFile(kDustPaths[i]);
+            loadPicture(dustTextures[i], kDustPaths[i], pictures);
         baseScale = 0.5f;
         density = 10;
     } else if (path == kSecondLevel) {
         for (int i = 0; i < 4; ++i)
-            leafTextures[i].loadFromFile("assets/Effect/leaf" + std::to_string(i + 1) + ".png");
+            loadPicture(leafTextures[i], "assets/Effect/leaf" + std::to_string(i + 1) + ".png", pictures);
         baseScale = 1.0f;
         density = 5;
     }
+    buildAtlas(pictures);
 
     particles.clear();
     // The view's top-left corner in world pixels.
@@ -59,6 +93,37 @@ void AmbientEffect::loadForLevel(sf::Vector2f viewSize)
             particles.push_back(p);
         }
     }
+}
+
+void AmbientEffect::buildAtlas(const std::vector<std::pair<const sf::Texture*, sf::Image>>& pictures)
+{
+    atlasPlaces.clear();
+    unsigned width = 0, height = 0;
+    for (const auto& picture : pictures) {
+        width += picture.second.getSize().x + 2;
+        height = std::max(height, picture.second.getSize().y + 2);
+    }
+    if (width == 0)
+        return;
+    sf::Image sheet;
+    sheet.create(width, height, sf::Color::Transparent);
+    unsigned x = 0;
+    for (const auto& [texture, image] : pictures) {
+        const sf::Vector2u size = image.getSize();
+        // The picture one pixel in, then its border pixels copied outwards,
+        // corners included: a texel looked up just past an edge is the
+        // edge's, as it is for the picture on its own.
+        for (unsigned py = 0; py < size.y + 2; ++py) {
+            const unsigned sy = std::min(std::max(py, 1u) - 1, size.y - 1);
+            for (unsigned px = 0; px < size.x + 2; ++px) {
+                const unsigned sx = std::min(std::max(px, 1u) - 1, size.x - 1);
+                sheet.setPixel(x + px, py, image.getPixel(sx, sy));
+            }
+        }
+        atlasPlaces.emplace_back(texture, sf::Vector2f(static_cast<float>(x + 1), 1.0f));
+        x += size.x + 2;
+    }
+    atlas.loadFromImage(sheet);
 }
 
 void AmbientEffect::spawnParticle(AmbientParticle& p, sf::Vector2f centre, sf::Vector2f viewSize)
@@ -113,6 +178,13 @@ void AmbientEffect::draw(sf::RenderTarget& target, sf::Vector2f camera)
     // so the place tested is the world point it shows at, not where it is.
     const std::vector<AnimatedSprite::TreeArea> trees =
         AnimatedSprite::treeAreas ? AnimatedSprite::treeAreas() : std::vector<AnimatedSprite::TreeArea>();
+    batch.clear();
+    auto flush = [&] {
+        if (batch.getVertexCount() == 0)
+            return;
+        target.draw(batch, sf::RenderStates(&atlas));
+        batch.clear();
+    };
     for (int layer = layerCount - 1; layer >= 0; --layer) {
         for (const AmbientParticle& p : particles) {
             if (p.layer != layer)
@@ -131,7 +203,16 @@ void AmbientEffect::draw(sf::RenderTarget& target, sf::Vector2f camera)
             sf::Sprite sprite = p.sprite;
             sprite.setPosition(p.position.x - camera.x * kPixelsPerMeter + W / 2.0f,
                                p.position.y + camera.y * kPixelsPerMeter + H / 2.0f);
+            const auto place = std::find_if(atlasPlaces.begin(), atlasPlaces.end(),
+                                            [&](const auto& entry) { return entry.first == sprite.getTexture(); });
+            if (place != atlasPlaces.end()) {
+                appendQuad(batch, sprite, place->second);
+                continue;
+            }
+            // A picture the atlas does not hold goes on its own, in its turn.
+            flush();
             target.draw(sprite);
         }
     }
+    flush();
 }

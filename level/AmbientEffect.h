@@ -1,10 +1,13 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Texture.hpp>
+#include <SFML/Graphics/VertexArray.hpp>
 #include <SFML/System/Vector2.hpp>
 
 // One drifting mote or leaf, in world pixels (y down).
@@ -41,7 +44,18 @@ public:
     sf::Texture dustTextures[5];
     sf::Texture leafTextures[4];
     std::vector<AmbientParticle> particles;
+    // The level's mote pictures side by side, each edged with a copy of its
+    // border pixels, so that all the motes go out in one draw call, in their
+    // order, with the texels the single pictures give (but for a coordinate
+    // that rounds the other way on a texel's very edge).
+    sf::Texture atlas;
+    // Where each picture of the level starts in the atlas, by picture.
+    std::vector<std::pair<const sf::Texture*, sf::Vector2f>> atlasPlaces;
     int layerCount = 5;
     float baseScale = 0.5f;
     int density = 5;
+
+private:
+    void buildAtlas(const std::vector<std::pair<const sf::Texture*, sf::Image>>& pictures);
+    sf::VertexArray batch{sf::Triangles};
 };

@@ -15,8 +15,10 @@
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
 #include "app/Application.h"
+#include "app/FrameProbe.h"
 #include "app/InputManager.h"
 #include "app/JsonFile.h"
+#include "app/KeyboardSnapshot.h"
 #include "app/PhysicsBody.h"
 #include "app/SoundManager.h"
 #include "app/TextEncoding.h"
@@ -469,6 +471,8 @@ void debugTeleport(Player* player)
 
 void Game::update(float dt)
 {
+    // Every key query of the frame reads one picture of the keyboard.
+    const KeyboardSnapshot keys;
     if (pendingChoice != PendingChoice::None && !MapTransition::instance().requested) {
         const PendingChoice choice = pendingChoice;
         pendingChoice = PendingChoice::None;
@@ -478,16 +482,20 @@ void Game::update(float dt)
             onPauseQuitToMenu();
     }
 
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
     handlePauseInput();
     if (paused)
         return;
 
     const b2WorldId world = *appContext->worldId;
+    FrameProbe::enter(FrameProbe::Stage::EventHandOver);
     stepContactEvents = b2World_GetContactEvents(world);
     stepSensorEvents = b2World_GetSensorEvents(world);
     dispatchBeginEvents();
     dispatchEndEvents();
+    FrameProbe::enter(FrameProbe::Stage::Physics);
     b2World_Step(world, dt, 50);
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
 
     if (dialog.open)
         dialog.update(dt);
@@ -503,7 +511,9 @@ void Game::update(float dt)
         return;
 
     Player* player = Player::instance();
+    FrameProbe::enter(FrameProbe::Stage::Heroine);
     player->update(dt);
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
     // A level change deletes the companion; the first frame after it brings her back.
     Companion::instance()->update(dt);
     for (Projectil* projectil : std::vector<Projectil*>(Projectil::instances)) {
@@ -511,6 +521,7 @@ void Game::update(float dt)
             projectil->update(dt);
     }
 
+    FrameProbe::enter(FrameProbe::Stage::EnemiesAndBosses);
     for (Enemy* enemy : Enemy::getAll()) {
         if (std::find(Enemy::instances.begin(), Enemy::instances.end(), enemy) != Enemy::instances.end())
             enemy->update(dt, player);
@@ -521,6 +532,7 @@ void Game::update(float dt)
             enemy->update(dt);
     }
 
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
     b2Vec2 p = playerPosition();
     SaveManager& saves = SaveManager::instance();
     MapTransition& transition = MapTransition::instance();
@@ -614,7 +626,9 @@ void Game::update(float dt)
     if (Map::current)
         Map::current->update(dt);
 
+    FrameProbe::enter(FrameProbe::Stage::SpriteAnimation);
     AnimatedSprite::updateAll(dt, GameTimer::instance().seconds);
+    FrameProbe::enter(FrameProbe::Stage::UpdateRest);
 
     // Polled for its side effect only: holding a noclip key marks the
     // keyboard as the last device used.
@@ -857,10 +871,12 @@ void Game::mouseButtonReleased(sf::Event::MouseButtonEvent, sf::RenderWindow&) {
 
 void Game::draw(sf::RenderTarget& target)
 {
+    const KeyboardSnapshot keys;
     const b2Vec2 c = appContext->cameraOffset;
     if (Map::current)
         Map::current->draw(target, sf::Vector2f(c.x, c.y));
 
+    FrameProbe::enter(FrameProbe::Stage::SpritesAndParticles);
     if (Player* player = Player::existing()) {
         if (player->aiming)
             target.draw(player->aimLine);
@@ -871,6 +887,7 @@ void Game::draw(sf::RenderTarget& target)
 
     composeLighting(dynamic_cast<sf::RenderTexture*>(&target),
                     sf::Vector2f(c.x * kPixelsPerMetre, -c.y * kPixelsPerMetre));
+    FrameProbe::enter(FrameProbe::Stage::Hud);
 
     target.draw(healthBar.leftCap);
     target.draw(healthBar.middle);

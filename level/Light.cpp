@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Window/Context.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
+#include "app/FrameProbe.h"
 #include "app/InputManager.h"
 #include "app/Material.h"
 #include "app/ShaderManager.h"
@@ -31,8 +33,9 @@ constexpr float kParallel = 0.00001f;
 // A map's "Samples" is only bounded below; this bounds a rebuild's cost.
 constexpr int kMaxChords = 4096;
 
-// The composition samples the scene while drawing over it, which GL leaves
-// undefined: the scene is copied here first.
+// The composition samples the scene while drawing over it. Where the driver
+// offers a texture barrier that is well defined (every pixel reads only its
+// own texel, once); elsewhere the scene is copied here first.
 sf::RenderTexture* sceneCopy = nullptr;
 
 struct Segment {
@@ -74,6 +77,51 @@ void recreateIfSized(sf::RenderTexture*& texture, unsigned w, unsigned h)
     delete texture;
     texture = new sf::RenderTexture();
     texture->create(w, h);
+}
+
+using TextureBarrier = void (*)();
+
+// Looked up once, with a context active.
+TextureBarrier textureBarrier()
+{
+    static bool lookedUp = false;
+    static TextureBarrier barrier = nullptr;
+    if (!lookedUp) {
+        lookedUp = true;
+        if (sf::Context::isExtensionAvailable("GL_ARB_texture_barrier"))
+            barrier = reinterpret_cast<TextureBarrier>(sf::Context::getFunction("glTextureBarrier"));
+        else if (sf::Context::isExtensionAvailable("GL_NV_texture_barrier"))
+            barrier = reinterpret_cast<TextureBarrier>(sf::Context::getFunction("glTextureBarrierNV"));
+    }
+    return barrier;
+}
+
+// A target drawn through a view that maps its pixels one to one: a sprite of
+// its size at (0, 0) then covers each pixel with the texel of the same place.
+bool mapsOneToOne(const sf::RenderTexture& target)
+{
+    const sf::View& view = target.getView();
+    const sf::Vector2f size(target.getSize());
+    const sf::FloatRect viewport = view.getViewport();
+    return view.getSize() == size && view.getCenter() == size / 2.0f && view.getRotation() == 0.0f
+        && viewport == sf::FloatRect(0.0f, 0.0f, 1.0f, 1.0f);
+}
+
+// The scene as the composition is to read it: the scene itself behind a
+// texture barrier, or a copy.
+const sf::Texture& sceneForComposition(sf::RenderTexture& scene)
+{
+    scene.display();
+    if (scene.setActive(true) && mapsOneToOne(scene)) {
+        if (TextureBarrier barrier = textureBarrier()) {
+            barrier();
+            return scene.getTexture();
+        }
+    }
+    recreateIfSized(sceneCopy, scene.getSize().x, scene.getSize().y);
+    sceneCopy->draw(sf::Sprite(scene.getTexture()), sf::RenderStates(sf::BlendNone));
+    sceneCopy->display();
+    return sceneCopy->getTexture();
 }
 
 void drawDebugOutlines(const Light& light, const sf::RenderStates& states)
@@ -258,6 +306,7 @@ void Light::draw(const sf::RenderStates& states)
     if (intensity <= 0.0f)
         return;
     if (dirty) {
+        const FrameProbe::Scope rebuild(FrameProbe::Stage::LightRebuild);
         std::vector<sf::Vector2f> points;
         computeVisibility(points);
         mesh.clear();
@@ -290,14 +339,15 @@ void composeLighting(sf::RenderTexture* sceneTarget, sf::Vector2f camera)
     if (!lightingEnabled && ambientLightLevel >= 0.99f)
         return;
 
+    FrameProbe::enter(FrameProbe::Stage::LightMap);
     const sf::Vector2u size = sceneTarget->getSize();
     const float W = static_cast<float>(size.x), H = static_cast<float>(size.y);
     if (!lightMap || lightMap->getSize() != size) {
         recreateIfSized(lightMap, size.x, size.y);
         recreateIfSized(blurredLightMap, size.x, size.y);
     }
-    lightMap->clear(sf::Color::Transparent);
-
+    // Both branches clear the light map again at once: the clear to
+    // transparent would change no pixel, so it is left out.
     if (lightingEnabled) {
         const float level = std::clamp(ambientLightLevel, 0.1f, 1.0f);
         const sf::Uint8 g = static_cast<sf::Uint8>(level * 255.0f);
@@ -321,30 +371,31 @@ void composeLighting(sf::RenderTexture* sceneTarget, sf::Vector2f camera)
     }
     lightMap->display();
 
-    blurredLightMap->clear(sf::Color::Transparent);
+    FrameProbe::enter(FrameProbe::Stage::Blur);
     sf::Sprite lightSprite(lightMap->getTexture());
     if (sf::Shader* blur = ShaderManager::get("blur.shader")) {
         blur->setUniform("u_resolution", sf::Glsl::Vec2(W, H));
         blur->setUniform("u_texture", sf::Shader::CurrentTexture);
         // The shader tints by "u_color"; an unset uniform would be black.
         blur->setUniform("u_color", sf::Glsl::Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-        sf::RenderStates states;
+        // The light map is opaque everywhere (an opaque clear, then lights
+        // added), so the blurred map is too: drawn over a transparent clear
+        // with alpha blending it would replace every pixel. Writing it
+        // straight, without the clear, gives the same pixels.
+        sf::RenderStates states(sf::BlendNone);
         states.shader = blur;
         blurredLightMap->draw(lightSprite, states);
     } else {
+        blurredLightMap->clear(sf::Color::Transparent);
         blurredLightMap->draw(lightSprite);
     }
     blurredLightMap->display();
 
+    FrameProbe::enter(FrameProbe::Stage::Composition);
     if (!lightComposeMaterial)
         lightComposeMaterial = new Material("light_compose", "base_light.shader", ShaderManager::get("base_light.shader"));
 
-    sceneTarget->display();
-    recreateIfSized(sceneCopy, size.x, size.y);
-    sceneCopy->draw(sf::Sprite(sceneTarget->getTexture()), sf::RenderStates(sf::BlendNone));
-    sceneCopy->display();
-
-    lightComposeMaterial->textures["u_sceneTex"] = &sceneCopy->getTexture();
+    lightComposeMaterial->textures["u_sceneTex"] = &sceneForComposition(*sceneTarget);
     lightComposeMaterial->textures["u_darknessTex"] = &blurredLightMap->getTexture();
     lightComposeMaterial->applyUniforms();
     sf::RenderStates states(sf::BlendNone);

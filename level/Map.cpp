@@ -12,6 +12,7 @@
 
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
+#include "app/FrameProbe.h"
 #include "app/InputManager.h"
 #include "app/JsonFile.h"
 #include "app/MaterialManager.h"
@@ -142,6 +143,7 @@ bool Map::load(const std::string& path)
     SoundManager::stop("LV1", "");
     SoundManager::stop("LV2", "");
 
+    FrameProbe::enter(FrameProbe::Stage::MapParsing);
     tiledMap = TiledMap::load(path);
     if (!tiledMap) {
         std::cerr << "Erreur: Impossible de charger la carte " << path << std::endl;
@@ -163,6 +165,7 @@ bool Map::load(const std::string& path)
     tileWidth = tiledMap->tileWidth;
     tileHeight = tiledMap->tileHeight;
 
+    FrameProbe::enter(FrameProbe::Stage::Textures);
     for (const TiledTileset& tileset : tiledMap->tilesets) {
         // A tileset whose image fails keeps its place with an empty texture.
         sf::Texture* shared = tileset.image.empty() ? nullptr : TextureManager::instance()->get(directory + tileset.image);
@@ -170,6 +173,7 @@ bool Map::load(const std::string& path)
     }
 
     createObjects();
+    FrameProbe::enter(FrameProbe::Stage::Objects);
 
     // A backup is applied by one load only.
     if (SaveManager::instance().hasBackup())
@@ -180,6 +184,7 @@ bool Map::load(const std::string& path)
 
     isLoaded = true;
     loaded = this;
+    FrameProbe::enter(FrameProbe::Stage::LoadRest);
     return true;
 }
 
@@ -214,6 +219,8 @@ void Map::createObjects()
         currentLayerName = layer.name;
         for (const TiledObject& o : layer.objects) {
             const std::string& t = o.type;
+            FrameProbe::enter(t == "polygon" || t == "rectangle" ? FrameProbe::Stage::Bodies
+                                                                 : FrameProbe::Stage::Objects);
             if (t == "polygon")
                 createCollisionPolygon(o);
             else if (t == "rectangle")
@@ -815,6 +822,7 @@ void Map::update(float dt)
     // Each boss may delete itself (the rat also the gate): nothing touches
     // it after its update.
     {
+        const FrameProbe::Scope bosses(FrameProbe::Stage::EnemiesAndBosses);
         const MapTransition& transition = MapTransition::instance();
         if (Boss_Rat::current && transition.path == "assets/map/map4.json")
             Boss_Rat::current->update(dt, Player::instance());
@@ -841,15 +849,19 @@ void Map::draw(sf::RenderTarget& target, sf::Vector2f camera)
             exclusions.push_back({s.x, s.y, s.width, s.height});
     drawLayers(target, camera, exclusions);
     // Each surface shows the level as seen from its own top-left corner.
-    for (const ShaderSurfaceRect& s : shaderSurfaceRects) {
-        if (!s.visible || !s.surface)
-            continue;
-        sf::RenderTexture& layer = *s.surface->renderTexture;
-        layer.clear(sf::Color::Transparent);
-        drawLayers(layer, {s.x / kPixelsPerMeter, -s.y / kPixelsPerMeter}, {});
-        layer.display();
-        s.surface->sprite.setPosition(s.x - camera.x * kPixelsPerMeter, s.y + camera.y * kPixelsPerMeter);
-        s.surface->draw(target);
+    FrameProbe::enter(FrameProbe::Stage::ShaderSurfaces);
+    {
+        const FrameProbe::Hold surfacePasses;
+        for (const ShaderSurfaceRect& s : shaderSurfaceRects) {
+            if (!s.visible || !s.surface)
+                continue;
+            sf::RenderTexture& layer = *s.surface->renderTexture;
+            layer.clear(sf::Color::Transparent);
+            drawLayers(layer, {s.x / kPixelsPerMeter, -s.y / kPixelsPerMeter}, {});
+            layer.display();
+            s.surface->sprite.setPosition(s.x - camera.x * kPixelsPerMeter, s.y + camera.y * kPixelsPerMeter);
+            s.surface->draw(target);
+        }
     }
     if (DebugToggles::debugMode) {
         for (const MapRect& point : getRectsByType("CompagnionPoint"))
@@ -885,6 +897,7 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
         if (slots[s])
             drawTileLayer(target, camera, *slots[s], exclusions);
     };
+    FrameProbe::enter(FrameProbe::Stage::TileLayers);
     drawSlot(Back);
     drawSlot(BehindMain);
     drawSlot(Branches);
@@ -892,6 +905,7 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
     // The tree stands in "main": the heroine inside it sees through.
     if (!TreeTriggerLV2::playerInsideAny())
         drawSlot(Main);
+    FrameProbe::enter(FrameProbe::Stage::SpritesAndParticles);
     ambientEffect.draw(target, camera);
     // The AppContext camera, whatever camera was passed (shader surfaces too).
     // Drawing may run outside play, so no companion is made here.
@@ -902,6 +916,7 @@ void Map::drawLayers(sf::RenderTarget& target, sf::Vector2f camera, const std::v
         target.draw(companion->particles, states);
     }
     AnimatedSprite::drawAll(target, {camera.x, camera.y}, exclusions);
+    FrameProbe::enter(FrameProbe::Stage::TileLayers);
     drawSlot(Arbre2);
     drawSlot(Arbre);
     drawSlot(Front);
@@ -933,10 +948,21 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
     const float ox = std::round(camera.x * kPixelsPerMeter);
     const float oy = std::round(-camera.y * kPixelsPerMeter);
 
-    const int i0 = std::max(0, static_cast<int>((ox - sw) / tw));
-    const int i1 = std::min(static_cast<int>((ox + sw) / tw), W - 1);
-    const int j0 = std::max(0, static_cast<int>((oy - sh) / th));
-    const int j1 = std::min(static_cast<int>((oy + sh) / th), R - 1);
+    int i0 = std::max(0, static_cast<int>((ox - sw) / tw));
+    int i1 = std::min(static_cast<int>((ox + sw) / tw), W - 1);
+    int j0 = std::max(0, static_cast<int>((oy - sh) / th));
+    int j1 = std::min(static_cast<int>((oy + sh) / th), R - 1);
+    // Of that range only the tiles that meet the target's view can show: the
+    // others would all be clipped away.
+    const sf::View& view = target.getView();
+    if (view.getRotation() == 0.0f) {
+        const float left = view.getCenter().x - view.getSize().x / 2.0f + ox;
+        const float top = view.getCenter().y - view.getSize().y / 2.0f + oy;
+        i0 = std::max(i0, static_cast<int>(std::floor(left / tw)));
+        i1 = std::min(i1, static_cast<int>(std::ceil((left + view.getSize().x) / tw)) - 1);
+        j0 = std::max(j0, static_cast<int>(std::floor(top / th)));
+        j1 = std::min(j1, static_cast<int>(std::ceil((top + view.getSize().y) / th)) - 1);
+    }
     if (i1 < 0 || j1 < 0 || i1 < i0 || j1 < j0)
         return;
 

@@ -9,6 +9,7 @@
 #include <SFML/System/Time.hpp>
 
 #include "app/AnimatedSprite.h"
+#include "app/FrameProbe.h"
 #include "app/InputManager.h"
 #include "app/PhysicsBody.h"
 #include "level/Dialog.h"
@@ -115,6 +116,7 @@ void Companion::buildVisual()
 {
     const b2Vec2 start = playerPosition();
 
+    const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
     sf::Image frames[kFrameCount];
     bool loaded = true;
     for (int j = 0; j < kFrameCount && loaded; ++j) {

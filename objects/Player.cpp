@@ -5,6 +5,7 @@
 
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
+#include "app/FrameProbe.h"
 #include "app/InputManager.h"
 #include "app/Material.h"
 #include "app/PhysicsBody.h"
@@ -156,13 +157,16 @@ Player::Player() : Entities(new AnimatedSprite("assets/Oriel/FALL_ORIEL-Sheet.pn
 
     aimLine[0].color = sf::Color::Red;
     aimLine[1].color = sf::Color::Red;
-    for (int i = 0; i < kPlayerStateCount; ++i) {
-        sheets[i] = new sf::Texture();
-        // A missing sheet stays empty (SFML reports it); she is still built.
-        sheets[i]->loadFromFile(kSheets[i].path);
-        animations[i] = Animation(sheets[i], kSheets[i].frames, kSheets[i].fps, kSheets[i].loop);
+    {
+        const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
+        for (int i = 0; i < kPlayerStateCount; ++i) {
+            sheets[i] = new sf::Texture();
+            // A missing sheet stays empty (SFML reports it); she is still built.
+            sheets[i]->loadFromFile(kSheets[i].path);
+            animations[i] = Animation(sheets[i], kSheets[i].frames, kSheets[i].fps, kSheets[i].loop);
+        }
+        setAnimation(PlayerState::Idle);
     }
-    setAnimation(PlayerState::Idle);
     sprite->setScale(spriteScale);
 
     const b2Vec2 mainSize = body->size;

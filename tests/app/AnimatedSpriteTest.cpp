@@ -373,3 +373,31 @@ TEST_F(AnimatedSpriteTest, FramesLoadUpToTheFirstMissingPicture) {
     loadAnimationFrames("empty", frames);
     EXPECT_TRUE(frames.empty());
 }
+
+TEST_F(AnimatedSpriteTest, ASpriteShowsWhereverTheTargetsViewLooks) {
+    // A 64 x 32 crate centred on pixel (640, 448): x 608..672, y 432..464,
+    // outside a view that has not moved.
+    AnimatedSprite* s = spriteWithBody({10.0f, -7.0f});
+    const struct {
+        sf::Vector2f viewCorner;  // the view is the target's size, 400 x 300
+        sf::Vector2u pixel;       // a target pixel
+        sf::Color colour;
+    } cases[] = {
+        {{600.0f, 420.0f}, {40, 28}, sf::Color::White},
+        {{600.0f, 420.0f}, {80, 28}, sf::Color::Black},
+        // Only the crate's last 4 x 4 pixels show, top left.
+        {{668.0f, 460.0f}, {1, 1}, sf::Color::White},
+        {{668.0f, 460.0f}, {6, 1}, sf::Color::Black},
+        // Only its first pixels, bottom right.
+        {{210.0f, 165.0f}, {399, 290}, sf::Color::White},
+        {{210.0f, 165.0f}, {395, 290}, sf::Color::Black},
+    };
+    for (const auto& c : cases) {
+        Canvas canvas;
+        canvas.target.setView(sf::View(sf::FloatRect(c.viewCorner, {400.0f, 300.0f})));
+        canvas.target.clear(sf::Color::Black);
+        s->draw(canvas.target, {0.0f, 0.0f}, {});
+        EXPECT_EQ(canvas.read().getPixel(c.pixel.x, c.pixel.y), c.colour)
+            << "view from " << c.viewCorner.x << ", " << c.viewCorner.y << ", pixel " << c.pixel.x << ", " << c.pixel.y;
+    }
+}

@@ -681,3 +681,31 @@ TEST(MapTest, ACollisionBoxJustInsideThePhysicsReachGetsItsBody)
 }
 
 } // namespace
+
+TEST(MapTest, TilesShowWhereverTheTargetsViewLooks)
+{
+    makeWorld();
+    Level level;
+    // Top row: red, green, blue, white tiles at x 0, 16, 32 and 48.
+    ASSERT_TRUE(level.load(mapJson(tileLayer("main", "1,2,3,4,0,0,0,0"))));
+    level.map.ambientEffect.particles.clear();
+    const struct {
+        float viewLeft;  // the view is the target's size, 64 x 32
+        int pixelX;      // a target pixel on the top row
+        sf::Color colour;
+    } cases[] = {
+        {-32.0f, 8, sf::Color::Black}, {-32.0f, 40, sf::Color::Red},   {-32.0f, 56, sf::Color::Green},
+        {32.0f, 8, sf::Color::Blue},   {32.0f, 24, sf::Color::White},  {32.0f, 40, sf::Color::Black},
+        {8.0f, 4, sf::Color::Red},     {8.0f, 50, sf::Color::White},   {8.0f, 60, sf::Color::Black},
+    };
+    for (const auto& c : cases) {
+        sf::RenderTexture target;
+        target.create(4 * kTile, 2 * kTile);
+        target.setView(sf::View(sf::FloatRect(c.viewLeft, 0.0f, 4.0f * kTile, 2.0f * kTile)));
+        target.clear(sf::Color::Black);
+        level.map.drawLayers(target, {0.0f, 0.0f}, {});
+        target.display();
+        EXPECT_EQ(target.getTexture().copyToImage().getPixel(static_cast<unsigned>(c.pixelX), 8), c.colour)
+            << "view from x " << c.viewLeft << ", pixel " << c.pixelX;
+    }
+}
