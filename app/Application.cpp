@@ -29,7 +29,6 @@ const unsigned kSceneWidth = 1920;
 const unsigned kSceneHeight = 1080;
 const float kMaxFrameTime = 0.2f; // seconds; a stall never makes a larger step
 const float kGameAspect = 16.f / 9.f;
-const float kMetresPerPixel = 1.f / 64.f;
 
 const char* const kConfigFile = "config.json";
 const char* const kAudioFile = "audio.json";
@@ -140,22 +139,6 @@ void applyLetterbox(sf::RenderWindow& window, unsigned width, unsigned height)
         return;
     appContext->view.setViewport(letterboxViewport(width, height));
     window.setView(appContext->view);
-}
-
-b2Vec2 pixelsToMeters(b2Vec2 pixels)
-{
-    return {pixels.x * kMetresPerPixel, pixels.y * kMetresPerPixel};
-}
-
-sf::Vector2f pixelsToMeters(sf::Vector2f pixels)
-{
-    return pixels * kMetresPerPixel;
-}
-
-sf::Texture& loadTexture(sf::Texture& storage, const std::string& path)
-{
-    storage.loadFromFile(path);
-    return storage;
 }
 
 void Application::init()

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Clock.hpp>
-#include <SFML/System/Vector2.hpp>
-
-#include "app/physics/PhysicsApi.h"
 
 // The process itself: start-up, the event-update-render loop and shut-down.
 class Application {
@@ -54,11 +48,3 @@ sf::FloatRect letterboxViewport(unsigned width, unsigned height);
 // Puts that viewport on the context's view and applies the view to the
 // window; a zero side (a minimised window) keeps the last viewport.
 void applyLetterbox(sf::RenderWindow& window, unsigned width, unsigned height);
-
-// 64 pixels make one metre.
-b2Vec2 pixelsToMeters(b2Vec2 pixels);
-sf::Vector2f pixelsToMeters(sf::Vector2f pixels);
-
-// Loads the texture at `path` into `storage` and returns it; a missing file
-// leaves it empty (SFML reports it).
-sf::Texture& loadTexture(sf::Texture& storage, const std::string& path);

@@ -68,9 +68,6 @@ int redPixels(const sf::Image& image)
 
 TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
 {
-    if (!screenBuilder(ScreenId::Game))
-        GTEST_SKIP() << "this build has no Game screen yet";
-
     ScratchDir dir;
     GameProcess game;
     ASSERT_TRUE(game.start());

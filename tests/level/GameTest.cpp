@@ -34,6 +34,7 @@
 #include "objects/StaticEnemy.h"
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
+#include "tests/objects/PropsTestSupport.h"
 
 namespace {
 
@@ -334,6 +335,73 @@ TEST(Game, LeavingThePauseMenuWaitsForARunningLevelChange)
     EXPECT_EQ(nextScreenId, ScreenId::Settings);
     EXPECT_TRUE(f.dir.exists("backupFile.json"));
 }
+
+// A pause choice that leaves the screen, made while a level change fades out,
+// then play resumed before the change is over.
+struct ResumedChoice {
+    const char* name;
+    std::size_t entry; // 1 Settings, 2 Quit to menu
+    bool byPauseButton; // resumed with the pad's pause button, else with Continue
+};
+
+void PrintTo(const ResumedChoice& c, std::ostream* out) { *out << c.name; }
+
+class GamePauseDuringLevelChange : public testing::TestWithParam<ResumedChoice> {};
+
+TEST_P(GamePauseDuringLevelChange, ResumingPlayDropsTheChoice)
+{
+    const ResumedChoice& c = GetParam();
+    PlayFixture f;
+    inputManager = new InputManager();
+    PadState pad;
+    pad.connected = true;
+    setPadStateSource([&pad] { return pad; });
+    Game game;
+    FadeOverlay& overlay = FadeOverlay::instance();
+    MapTransition& transition = MapTransition::instance();
+    const float dt = 0.125f;
+    // One frame as the main loop runs it: the fade, the level change, the screen.
+    auto frame = [&] {
+        overlay.step(dt);
+        transition.update();
+        game.update(dt);
+    };
+
+    transition.start();
+    frame();
+    game.paused = true;
+    testing::internal::CaptureStdout();
+    game.pauseButtons[c.entry].click();
+    if (c.byPauseButton) {
+        pad.buttons[7] = true;
+        frame();
+        pad.buttons[7] = false;
+    } else {
+        game.pauseButtons[0].click();
+    }
+    EXPECT_FALSE(game.paused);
+
+    // The change fades out, swaps, fades back in and ends; a second more of play.
+    for (int i = 0; i < 24; ++i)
+        frame();
+    const std::string out = "\n" + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("\nSettings\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nMenu\n"), std::string::npos) << out;
+    EXPECT_FALSE(transition.requested);
+    EXPECT_FALSE(screenChangePending);
+    EXPECT_FALSE(f.dir.exists("backupFile.json"));
+    EXPECT_TRUE(GameTimer::instance().running);
+    setPadStateSource({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, GamePauseDuringLevelChange,
+                         testing::Values(ResumedChoice{"SettingsThenContinue", 1, false},
+                                         ResumedChoice{"QuitThenContinue", 2, false},
+                                         ResumedChoice{"SettingsThenPauseButton", 1, true},
+                                         ResumedChoice{"QuitThenPauseButton", 2, true}),
+                         [](const testing::TestParamInfo<ResumedChoice>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Game, ContinuedSaveRaisesDeathsAndTimeButNeverLowersThem)
 {
@@ -750,6 +818,71 @@ TEST(GameHeroine, TheZonesActOnHer)
     game.update(dt);
     EXPECT_LE(player->life, 0);
 }
+
+// Where a moving platform leaves the heroine in one play frame, and what of
+// the level must see her there in that same frame.
+enum class SeenBy { Vine, DeathBand, MapSwapper, Camera };
+
+struct CarriedInto {
+    const char* name;
+    b2Vec2 target; // metres, her centre once carried
+    SeenBy seenBy;
+};
+
+void PrintTo(const CarriedInto& c, std::ostream* out) { *out << c.name; }
+
+class GameCarriedByAPlatform : public testing::TestWithParam<CarriedInto> {};
+
+TEST_P(GameCarriedByAPlatform, TheZoneTestsSeeWhereItLeftHer)
+{
+    const CarriedInto& c = GetParam();
+    PlayFixture f;
+    Game game;
+    Player* player = Player::existing();
+    ASSERT_NE(player, nullptr);
+
+    // A platform whose two ends are one point 5 m to its right: its first
+    // update carries her those 5 m at once. She stands on it, at rest.
+    const float shift = 5.f;
+    AnimatedSprite* sprite = spriteOnBody("assets/Platform_Horizontal.png", b2_staticBody, {0.f, 0.f});
+    const float platformY = c.target.y - player->body->size.y * 0.5f - 0.01f - sprite->body->size.y * 0.5f;
+    const b2Vec2 built{c.target.x - shift, platformY};
+    b2Body_SetTransform(sprite->body->bodyId, built, b2MakeRot(0.f));
+    new MovingPlateform(sprite, built, c.target.x, c.target.x, true);
+    placeHeroine(c.target.x - shift, c.target.y);
+
+    game.update(1.f / 60.f);
+    const b2Vec2 at = b2Body_GetPosition(player->body->bodyId);
+    ASSERT_NEAR(at.x, c.target.x, 0.01f) << "the platform carried her";
+    switch (c.seenBy) {
+    case SeenBy::Vine:
+        EXPECT_TRUE(player->touchingVine);
+        break;
+    case SeenBy::DeathBand:
+        EXPECT_LE(player->life, 0);
+        break;
+    case SeenBy::MapSwapper:
+        EXPECT_TRUE(player->exitReached);
+        EXPECT_TRUE(MapTransition::instance().requested);
+        break;
+    case SeenBy::Camera:
+        // Her x minus 48 % of the 1920 px view (14.4 m), inside the 40 m map.
+        EXPECT_NEAR(appContext->cameraOffset.x, at.x - 14.4f, 1e-3f);
+        break;
+    }
+}
+
+// The fixture level's vine is centred at (14.5625, -11.375) m, 1 m wide; its
+// death band spans x 18.75..20.75 and y -9.375..-8.375; its map swapper spans
+// x 37.5..39.5 and reaches up to y -14.0625.
+INSTANTIATE_TEST_SUITE_P(GameHeroine, GameCarriedByAPlatform,
+                         testing::Values(CarriedInto{"OntoTheVine", {14.5625f, -11.375f}, SeenBy::Vine},
+                                         CarriedInto{"IntoTheDeathBand", {19.75f, -8.875f}, SeenBy::DeathBand},
+                                         CarriedInto{"UnderTheMapSwapper", {38.5f, -16.f}, SeenBy::MapSwapper},
+                                         CarriedInto{"AlongTheCamera", {16.f, -16.f}, SeenBy::Camera}),
+                         [](const testing::TestParamInfo<CarriedInto>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GameHeroine, ACheckpointDoesNotSaveAHeroineWithoutLife)
 {

@@ -68,7 +68,7 @@ protected:
 
     // One play frame in the play screen's order, with rocks and the owl.
     void owlFrame(Player* heroine) {
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
         b2World_Step(world, kDt, 50);
         if (heroine)
             heroine->update(kDt);

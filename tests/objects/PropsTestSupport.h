@@ -37,7 +37,7 @@ inline AnimatedSprite* spriteOnBody(const std::string& texture, b2BodyType type,
 // A 60 Hz step and the hand-over of its events as flags.
 inline void stepFrame(b2WorldId world) {
     b2World_Step(world, 1.0f / 60.0f, 50);
-    dispatchWorldEvents(world);
+    handOverStepEvents(world);
 }
 
 inline int occurrences(const std::string& text, const std::string& line) {
