@@ -17,6 +17,7 @@
 #include "app/SoundManager.h"
 #include "app/State.h"
 #include "level/GameTimer.h"
+#include "level/Light.h"
 #include "level/MapTransition.h"
 
 Application application;
@@ -141,6 +142,18 @@ void applyLetterbox(sf::RenderWindow& window, unsigned width, unsigned height)
     window.setView(appContext->view);
 }
 
+void createPhysicsWorld()
+{
+    if (appContext->worldId) {
+        b2DestroyWorld(*appContext->worldId);
+        delete appContext->worldId;
+    }
+    b2WorldDef worldDef = b2DefaultWorldDef();
+    worldDef.gravity = {0.f, -10.f};
+    appContext->worldId = new b2WorldId(b2CreateWorld(&worldDef));
+    b2World_EnableSleeping(*appContext->worldId, false);
+}
+
 void Application::init()
 {
     frameClock = new sf::Clock();
@@ -170,14 +183,10 @@ void Application::init()
     overlay.rectangle.setSize({static_cast<float>(kSceneWidth), static_cast<float>(kSceneHeight)});
     overlay.rectangle.setFillColor(sf::Color(0, 0, 0, 0));
 
-    b2WorldDef worldDef = b2DefaultWorldDef();
-    worldDef.gravity = {0.f, -10.f};
-    appContext->worldId = new b2WorldId(b2CreateWorld(&worldDef));
+    createPhysicsWorld();
 
     sceneTexture = new sf::RenderTexture();
     sceneTexture->create(kSceneWidth, kSceneHeight);
-
-    b2World_EnableSleeping(*appContext->worldId, false);
 
     b2DebugDraw& draw = appContext->debugDraw;
     draw = b2DefaultDebugDraw();
@@ -283,4 +292,36 @@ void Application::render(sf::RenderWindow& window, sf::RenderTexture& scene)
     if (DebugToggles::showHitbox)
         b2World_Draw(*appContext->worldId, &appContext->debugDraw);
     window.display();
+}
+
+void Application::shutdown()
+{
+    delete inputManager;
+    inputManager = nullptr;
+    delete frameClock;
+    frameClock = nullptr;
+    delete sceneTexture;
+    sceneTexture = nullptr;
+    // The light maps are GL objects: they go while the context still exists.
+    releaseLighting();
+    // Screens must not reach for the window from their destructors.
+    if (appContext) {
+        delete appContext->window;
+        appContext->window = nullptr;
+    }
+    delete currentScreen;
+    currentScreen = nullptr;
+    if (appContext) {
+        if (appContext->worldId) {
+            b2DestroyWorld(*appContext->worldId);
+            delete appContext->worldId;
+        }
+        delete appContext;
+        appContext = nullptr;
+    }
+    delete appFont;
+    appFont = nullptr;
+    ShaderManager::unloadAll();
+    MaterialManager::clear();
+    SoundManager::unloadAll();
 }

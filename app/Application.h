@@ -26,6 +26,9 @@ public:
     // One frame of drawing: the screen and the fade into the scene, the scene
     // through the post pass onto the window.
     void render(sf::RenderWindow& window, sf::RenderTexture& scene);
+    // Frees what start-up made, the current screen (and with it its level)
+    // and the physics world; what is already gone is skipped.
+    void shutdown();
 };
 
 extern Application application;
@@ -41,6 +44,11 @@ sf::RenderWindow* createWindow(int framerate, bool vsync, sf::Uint32 style);
 // a 1920x1080 window 420 pixels down a 1920x1080 desktop; call this after
 // every creation of the window.
 void centreWindow(sf::RenderWindow& window, sf::Uint32 style);
+
+// The game's physics world: gravity (0, -10) m/s² and bodies that never
+// sleep, its id in a new cell that appContext->worldId points at (a world
+// already there is destroyed first).
+void createPhysicsWorld();
 
 // The viewport that shows the 16:9 game view as large as a w x h window
 // allows, with black bars on the two other sides.

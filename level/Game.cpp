@@ -322,11 +322,8 @@ Game::Game()
     restoreLevel();
 
     for (PhysicsBody* body : PhysicsBody::getAll()) {
-        if (body->eventsEnabled) {
-            b2Shape_EnableContactEvents(body->shapeId, true);
-            b2Shape_EnableSensorEvents(body->shapeId, true);
-            b2Shape_EnableHitEvents(body->shapeId, true);
-        }
+        if (body->eventsEnabled)
+            body->switchOnEvents();
         b2Body_SetFixedRotation(body->bodyId, true);
         b2Shape_SetRestitution(body->shapeId, 0.f);
         b2Shape_SetFriction(body->shapeId, 0.f);

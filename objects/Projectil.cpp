@@ -39,11 +39,6 @@ Projectil::Projectil(b2Vec2 position, const std::string& texturePath, float grav
 
 Projectil::~Projectil() {
     instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
-    // Arrows are shot by the hundred: each one's tag text goes with it.
-    if (body && b2Shape_IsValid(body->shapeId)) {
-        delete getShapeTag(body->shapeId);
-        b2Shape_SetUserData(body->shapeId, nullptr);
-    }
 }
 
 bool Projectil::isListed(const Projectil* projectil) {

@@ -10,6 +10,14 @@
 #include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
+#include "app/Application.h"
+#include "app/GraphicsDriver.h"
+#include "app/State.h"
+#include "level/Game.h"
+#include "level/Map.h"
+#include "objects/Companion.h"
+#include "objects/Player.h"
+
 namespace fs = std::filesystem;
 
 std::string sourcePath(const std::string& relative)
@@ -83,8 +91,10 @@ public:
         const std::string filter = ::testing::GTEST_FLAG(filter);
         if (filter.find("OnOwnDisplay.") != std::string::npos)
             return;
-        if (std::getenv("DISPLAY"))
+        if (std::getenv("DISPLAY")) {
             sharedContext = new sf::Context();
+            keepGraphicsDriverLoaded();
+        }
     }
     void TearDown() override
     {
@@ -94,6 +104,32 @@ public:
 };
 
 const bool displayConnectionRegistered = (::testing::AddGlobalTestEnvironment(new DisplayConnection), true);
+
+// At the end of the case, frees what it left as the game frees it: the level
+// teardown for the objects a case built without a play screen, then the
+// game's own shutdown. The leak check at exit then sees only real leaks.
+class LeftoversFreed : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        keepGraphicsDriverLoaded();
+        delete currentScreen;
+        currentScreen = nullptr;
+        delete Companion::existing();
+        delete Player::existing();
+        if (Map::current) {
+            Map::current->unload();
+            delete Map::current;
+            Map::current = nullptr;
+        }
+        Map::loaded = nullptr;
+        tearDownLevelObjects();
+        application.shutdown();
+    }
+};
+
+// Registered after the display connection, so it runs while that still holds.
+const bool leftoversFreedRegistered = (::testing::AddGlobalTestEnvironment(new LeftoversFreed), true);
 
 } // namespace
 

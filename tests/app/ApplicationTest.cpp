@@ -182,10 +182,10 @@ TEST(Application, AudioFileSetsTheVolumes)
         {"{\"global\": 0.5", 100.f, 100.f, 100.f},
         {"[0.5]", 100.f, 100.f, 100.f},
     };
-    appContext = new AppContext();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ScratchDir dir;
+        appContext = new AppContext();
         dir.write("config.json", "{\"screen\": \"none\"}");
         dir.write("audio.json", c.file);
         sf::Listener::setGlobalVolume(100.f);
@@ -198,5 +198,6 @@ TEST(Application, AudioFileSetsTheVolumes)
         EXPECT_FLOAT_EQ(soundVolume, c.sound);
         EXPECT_FLOAT_EQ(musicVolume, c.music);
         EXPECT_EQ(dir.read("audio.json"), c.file);
+        application.shutdown();
     }
 }

@@ -18,6 +18,7 @@
 #include "objects/Player.h"
 #include "objects/Rock.h"
 #include "tests/TestSupport.h"
+#include "tests/app/TestWorld.h"
 
 namespace {
 
@@ -40,13 +41,7 @@ struct OwlLevelFixture {
     OwlLevelFixture()
     {
         namespace fs = std::filesystem;
-        appContext = new AppContext();
-        b2WorldDef def = b2DefaultWorldDef();
-        def.gravity = b2Vec2{0.f, -10.f};
-        appContext->worldId = new b2WorldId(b2CreateWorld(&def));
-        b2World_EnableSleeping(*appContext->worldId, false);
-        appContext->view.setSize(1920.f, 1080.f);
-        appContext->view.setCenter(960.f, 540.f);
+        makePlayContext();
         setKeyStateSource([](int) { return false; });
         setPadStateSource([] { return PadState(); });
         fs::remove("assets");
@@ -117,13 +112,7 @@ TEST(GameBossOwl, TheSecondLevelsOwlStartsItsFightInPlayShowsItsBarAndGoesWithTh
 TEST(GameBossOwl, InTheShippedSecondLevelTheFightRunsItsSwoopsAndRocksFrameAfterFrame)
 {
     ScratchDir dir;
-    appContext = new AppContext();
-    b2WorldDef def = b2DefaultWorldDef();
-    def.gravity = b2Vec2{0.f, -10.f};
-    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
-    b2World_EnableSleeping(*appContext->worldId, false);
-    appContext->view.setSize(1920.f, 1080.f);
-    appContext->view.setCenter(960.f, 540.f);
+    makePlayContext();
     bool eightHeld = false;
     setKeyStateSource([&](int key) { return eightHeld && key == sf::Keyboard::Num8; });
     setPadStateSource([] { return PadState(); });

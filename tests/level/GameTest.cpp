@@ -59,18 +59,6 @@ const char* const kLevel = R"({
 
 const char* const kLevelPath = "assets/map/level.json";
 
-// The physics world and the game view of the running program.
-void makeContext()
-{
-    appContext = new AppContext();
-    b2WorldDef def = b2DefaultWorldDef();
-    def.gravity = b2Vec2{0.f, -10.f};
-    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
-    b2World_EnableSleeping(*appContext->worldId, false);
-    appContext->view.setSize(1920.f, 1080.f);
-    appContext->view.setCenter(960.f, 540.f);
-}
-
 // A scratch folder whose assets are the real ones except for the map
 // folder, which holds the fixture level (the current map) and a copy of it
 // as the second level.
@@ -78,7 +66,7 @@ struct PlayFixture {
     PlayFixture()
     {
         namespace fs = std::filesystem;
-        makeContext();
+        makePlayContext();
         fs::remove("assets");
         fs::create_directories("assets/map");
         std::error_code ec;
@@ -695,7 +683,7 @@ TEST(MapTransition, AScreenThatGoesMidFadeCancelsTheChange)
 TEST(GameRealLevels, ANewGameStartsOnTheFirstLevelAndTheExitLeadsToTheSecond)
 {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     Game* game = new Game();
     ASSERT_NE(Map::loaded, nullptr) << "assets/map/map4.json loads";
     EXPECT_EQ(MapTransition::instance().path, "assets/map/map4.json");
@@ -726,7 +714,7 @@ TEST(GameRealLevels, ANewGameStartsOnTheFirstLevelAndTheExitLeadsToTheSecond)
 TEST(GameRealLevels, TheSaveListsTheLivingEnemiesByListPositionWithGaps)
 {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     Game game;
     ASSERT_GE(Enemy::instances.size(), 3u);
     ASSERT_FALSE(StaticEnemy::instances.empty());
@@ -757,7 +745,7 @@ TEST(GameRealLevels, TheSaveListsTheLivingEnemiesByListPositionWithGaps)
 TEST(GameRealLevels, OneBrokenDropperGoesPerFrame)
 {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     Game game;
     ASSERT_GE(LifeDropper::instances.size(), 2u);
     const std::size_t count = LifeDropper::instances.size();
@@ -943,7 +931,7 @@ TEST(GameHeroine, AContinuedSaveGivesHerTheSavedLifeUnlessItIsGone)
 TEST(GameRealLevels, TheHeroineStandsInTheFirstLevel)
 {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     Game game;
     Player* player = Player::existing();
     ASSERT_NE(player, nullptr);
@@ -983,7 +971,7 @@ void stepAndTakeEvents()
 
 TEST(GameDispatch, EachPairReachesBothOwnersAndUnlistedShapesAreDropped)
 {
-    makeContext();
+    makePlayContext();
     b2World_SetGravity(*appContext->worldId, b2Vec2{0.f, 0.f});
     Entities* a = makeOwner({0.f, 0.f}, false);
     Entities* b = makeOwner({0.5f, 0.f}, false);

@@ -345,9 +345,7 @@ TEST(CompanionInPlay, TheGameScreenMakesDrivesAndDeletesIt)
 {
     namespace fs = std::filesystem;
     ScratchDir dir;
-    appContext = new AppContext();
-    b2WorldDef def = b2DefaultWorldDef();
-    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
+    makeTestWorld();
     appContext->view.setSize(1920.f, 1080.f);
     setKeyStateSource([](int) { return false; });
     setPadStateSource([] { return PadState(); });

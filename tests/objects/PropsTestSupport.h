@@ -13,9 +13,7 @@ inline PhysicsBody* taggedBody(const char* tag, b2BodyType type, b2Vec2 position
     PhysicsBody* body = new PhysicsBody(type, position, ShapeKind::Box, size, sensor);
     if (tag)
         setShapeTag(body->shapeId, tag);
-    body->eventsEnabled = true;
-    b2Shape_EnableContactEvents(body->shapeId, true);
-    b2Shape_EnableSensorEvents(body->shapeId, true);
+    body->switchOnEvents();
     return body;
 }
 
