@@ -580,15 +580,7 @@ void Game::update(float dt)
         }
     }
 
-    // A destroyed rock leaves the list in its destructor; the index then stays.
-    for (std::size_t i = 0; i < Rock::instances.size();) {
-        Rock* rock = Rock::instances[i];
-        rock->update();
-        if (rock->destroyed)
-            delete rock;
-        else
-            ++i;
-    }
+    Rock::updateAll();
     for (Launcher* launcher : Launcher::instances)
         launcher->updateAnimation();
 

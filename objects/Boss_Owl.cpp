@@ -326,12 +326,7 @@ void Boss_Owl::update(float dt, Player* player) {
     // 12. Pending events. A rock hitting the owl acts through the rock.
     if (sensorBeginPending)
         onSensorBegin(sensorBeginOther);
-    sensorEndPending = false;
-    sensorEndOther = nullptr;
-    contactBeginPending = false;
-    contactBeginOther = nullptr;
-    contactEndPending = false;
-    contactEndOther = nullptr;
+    dropOtherEvents();
     healthBar.setValue(life, maxLife);
 }
 

@@ -326,12 +326,7 @@ void Boss_Rat::update(float dt, Player* player) {
     // 7. Pending events.
     if (sensorBeginPending)
         onSensorBegin(sensorBeginOther);
-    sensorEndPending = false;
-    sensorEndOther = nullptr;
-    contactBeginPending = false;
-    contactBeginOther = nullptr;
-    contactEndPending = false;
-    contactEndOther = nullptr;
+    dropOtherEvents();
     // 8. Dying: the fade alone (it may delete the rat).
     if (deathFade) {
         stepDeathFade(dt);

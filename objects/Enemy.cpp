@@ -395,12 +395,7 @@ void Enemy::update(float dt, Player* player) {
         }
         if (sensorBeginPending)
             onSensorBegin(sensorBeginOther);
-        sensorEndPending = false;
-        sensorEndOther = nullptr;
-        contactBeginPending = false;
-        contactBeginOther = nullptr;
-        contactEndPending = false;
-        contactEndOther = nullptr;
+        dropOtherEvents();
         return;
     }
 

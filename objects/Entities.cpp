@@ -53,6 +53,15 @@ void stepHitFlash(AnimatedSprite* sprite, bool& active, float& timer, float dura
     sprite->setMaterial("default", privateDefault);
 }
 
+void Entities::dropOtherEvents() {
+    sensorEndPending = false;
+    sensorEndOther = nullptr;
+    contactBeginPending = false;
+    contactBeginOther = nullptr;
+    contactEndPending = false;
+    contactEndOther = nullptr;
+}
+
 void setShapeTag(b2ShapeId shape, const std::string& tag) {
     delete getShapeTag(shape);
     b2Shape_SetUserData(shape, new ShapeTag(tag));

@@ -24,6 +24,9 @@ public:
 
     // Moves the body, when there is one, to position at angleDegrees.
     void setTransform(b2Vec2 position, float angleDegrees);
+    // Clears the pending sensor end, contact begin and contact end with their
+    // partners: for objects that react to sensor begins alone.
+    void dropOtherEvents();
 
     AnimatedSprite* sprite = nullptr;
     PhysicsBody* body = nullptr;

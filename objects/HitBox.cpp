@@ -34,18 +34,7 @@ bool HitBox::isListed(const HitBox* box) {
 }
 
 void HitBox::update() {
-    if (sensorEndPending) {
-        sensorEndPending = false;
-        sensorEndOther = nullptr;
-    }
-    if (contactBeginPending) {
-        contactBeginPending = false;
-        contactBeginOther = nullptr;
-    }
-    if (contactEndPending) {
-        contactEndPending = false;
-        contactEndOther = nullptr;
-    }
+    dropOtherEvents();
     if (sensorBeginPending)
         resolveParry(sensorBeginOther);
 }

@@ -63,18 +63,7 @@ void Projectil::update(float dt) {
 
     if (sensorBeginPending)
         onSensorBegin(sensorBeginOther);
-    if (sensorEndPending) {
-        sensorEndPending = false;
-        sensorEndOther = nullptr;
-    }
-    if (contactBeginPending) {
-        contactBeginPending = false;
-        contactBeginOther = nullptr;
-    }
-    if (contactEndPending) {
-        contactEndPending = false;
-        contactEndOther = nullptr;
-    }
+    dropOtherEvents();
 
     lifetime -= dt;
     if (lifetime <= 0.0f)

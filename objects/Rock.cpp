@@ -91,6 +91,17 @@ Rock::~Rock() {
         Boss_Owl::current->carriedRock = nullptr;
 }
 
+void Rock::updateAll() {
+    for (std::size_t i = 0; i < instances.size();) {
+        Rock* rock = instances[i];
+        rock->update();
+        if (rock->destroyed)
+            delete rock;
+        else
+            ++i;
+    }
+}
+
 void Rock::update() {
     if (destroyed)
         return;

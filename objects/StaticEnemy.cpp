@@ -160,12 +160,7 @@ void StaticEnemy::update(float dt) {
 
     if (sensorBeginPending)
         onSensorBegin(sensorBeginOther);
-    sensorEndPending = false;
-    sensorEndOther = nullptr;
-    contactBeginPending = false;
-    contactBeginOther = nullptr;
-    contactEndPending = false;
-    contactEndOther = nullptr;
+    dropOtherEvents();
 }
 
 void StaticEnemy::updateState() {

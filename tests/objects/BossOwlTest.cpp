@@ -72,14 +72,7 @@ protected:
         b2World_Step(world, kDt, 50);
         if (heroine)
             heroine->update(kDt);
-        for (std::size_t i = 0; i < Rock::instances.size();) {
-            Rock* rock = Rock::instances[i];
-            rock->update();
-            if (rock->destroyed)
-                delete rock;
-            else
-                ++i;
-        }
+        Rock::updateAll();
         for (Launcher* launcher : Launcher::instances)
             launcher->updateAnimation();
         if (Boss_Owl::current)
