@@ -54,6 +54,18 @@ void ScratchDir::useOwnAssets() const
     fs::create_directory_symlink("assets", root / "Assets", ec);
 }
 
+void ScratchDir::useOwnMaps() const
+{
+    std::error_code ec;
+    const fs::path assets = fs::path(path_) / "assets";
+    fs::remove(assets, ec);
+    fs::create_directories(assets / "map", ec);
+    for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec)) {
+        if (entry.path().filename() != "map")
+            fs::create_symlink(entry.path(), assets / entry.path().filename(), ec);
+    }
+}
+
 void ScratchDir::write(const std::string& name, const std::string& contents) const
 {
     std::error_code ec;

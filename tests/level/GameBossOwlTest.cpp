@@ -40,17 +40,10 @@ const char* const kOwlLevel = R"({
 struct OwlLevelFixture {
     OwlLevelFixture()
     {
-        namespace fs = std::filesystem;
         makePlayContext();
         setKeyStateSource([](int) { return false; });
         setPadStateSource([] { return PadState(); });
-        fs::remove("assets");
-        fs::create_directories("assets/map");
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec)) {
-            if (entry.path().filename() != "map")
-                fs::create_symlink(entry.path(), fs::path("assets") / entry.path().filename(), ec);
-        }
+        dir.useOwnMaps();
         dir.write("assets/map/airLVL.json", kOwlLevel);
         MapTransition::instance().path = "assets/map/airLVL.json";
     }

@@ -65,15 +65,8 @@ const char* const kLevelPath = "assets/map/level.json";
 struct PlayFixture {
     PlayFixture()
     {
-        namespace fs = std::filesystem;
         makePlayContext();
-        fs::remove("assets");
-        fs::create_directories("assets/map");
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec)) {
-            if (entry.path().filename() != "map")
-                fs::create_symlink(entry.path(), fs::path("assets") / entry.path().filename(), ec);
-        }
+        dir.useOwnMaps();
         dir.write("assets/map/level.json", kLevel);
         dir.write("assets/map/airLVL.json", kLevel);
         MapTransition::instance().path = kLevelPath;
@@ -825,6 +818,9 @@ TEST_P(GameCarriedByAPlatform, TheZoneTestsSeeWhereItLeftHer)
 {
     const CarriedInto& c = GetParam();
     PlayFixture f;
+    // Nothing held: she stands still on the platform.
+    setKeyStateSource([](int) { return false; });
+    setPadStateSource([] { return PadState(); });
     Game game;
     Player* player = Player::existing();
     ASSERT_NE(player, nullptr);
@@ -858,6 +854,8 @@ TEST_P(GameCarriedByAPlatform, TheZoneTestsSeeWhereItLeftHer)
         EXPECT_NEAR(appContext->cameraOffset.x, at.x - 14.4f, 1e-3f);
         break;
     }
+    setKeyStateSource({});
+    setPadStateSource({});
 }
 
 // The fixture level's vine is centred at (14.5625, -11.375) m, 1 m wide; its
