@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its tests, and runs every
 # test under a virtual X server (a real window, Mesa's software OpenGL) with
-# OpenAL's silent driver. SANITIZE=1 builds and runs them under ASan/UBSan.
+# OpenAL's silent driver. SANITIZE=1 builds and runs them under ASan/UBSan,
+# with LeakSanitizer on.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="$here/build"
@@ -12,6 +13,8 @@ if [ "${SANITIZE:-0}" = 1 ]; then
 fi
 "$here/tools/setup.sh" "$build" "${args[@]}"
 export ALSOFT_DRIVERS=null
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# Leaks are errors too; tests/lsan.supp lists the few that are not ours to mend.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp:print_suppressions=0}"
 cd "$build"
 xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)"

@@ -17,6 +17,7 @@
 #include "app/SoundManager.h"
 #include "app/State.h"
 #include "level/GameTimer.h"
+#include "level/Light.h"
 #include "level/MapTransition.h"
 
 Application application;
@@ -31,7 +32,6 @@ const double kMaxFrameTime = 0.2; // seconds; a stall never advances the play fu
 // Floating-point sums of frame times land a hair short of a whole step.
 const double kStepTolerance = 1e-6;
 const float kGameAspect = 16.f / 9.f;
-const float kMetresPerPixel = 1.f / 64.f;
 
 const char* const kConfigFile = "config.json";
 const char* const kAudioFile = "audio.json";
@@ -149,20 +149,16 @@ void applyLetterbox(sf::RenderWindow& window, unsigned width, unsigned height)
     window.setView(appContext->view);
 }
 
-b2Vec2 pixelsToMeters(b2Vec2 pixels)
+void createPhysicsWorld()
 {
-    return {pixels.x * kMetresPerPixel, pixels.y * kMetresPerPixel};
-}
-
-sf::Vector2f pixelsToMeters(sf::Vector2f pixels)
-{
-    return pixels * kMetresPerPixel;
-}
-
-sf::Texture& loadTexture(sf::Texture& storage, const std::string& path)
-{
-    storage.loadFromFile(path);
-    return storage;
+    if (appContext->worldId) {
+        b2DestroyWorld(*appContext->worldId);
+        delete appContext->worldId;
+    }
+    b2WorldDef worldDef = b2DefaultWorldDef();
+    worldDef.gravity = {0.f, -10.f};
+    appContext->worldId = new b2WorldId(b2CreateWorld(&worldDef));
+    b2World_EnableSleeping(*appContext->worldId, false);
 }
 
 void Application::init()
@@ -194,14 +190,10 @@ void Application::init()
     overlay.rectangle.setSize({static_cast<float>(kSceneWidth), static_cast<float>(kSceneHeight)});
     overlay.rectangle.setFillColor(sf::Color(0, 0, 0, 0));
 
-    b2WorldDef worldDef = b2DefaultWorldDef();
-    worldDef.gravity = {0.f, -10.f};
-    appContext->worldId = new b2WorldId(b2CreateWorld(&worldDef));
+    createPhysicsWorld();
 
     sceneTexture = new sf::RenderTexture();
     sceneTexture->create(kSceneWidth, kSceneHeight);
-
-    b2World_EnableSleeping(*appContext->worldId, false);
 
     b2DebugDraw& draw = appContext->debugDraw;
     draw = b2DefaultDebugDraw();
@@ -335,4 +327,36 @@ void Application::runFrame(sf::RenderWindow& window)
     processEvents(window);
     update();
     render(window, *sceneTexture);
+}
+
+void Application::shutdown()
+{
+    delete inputManager;
+    inputManager = nullptr;
+    delete frameClock;
+    frameClock = nullptr;
+    delete sceneTexture;
+    sceneTexture = nullptr;
+    // The light maps are GL objects: they go while the context still exists.
+    releaseLighting();
+    // Screens must not reach for the window from their destructors.
+    if (appContext) {
+        delete appContext->window;
+        appContext->window = nullptr;
+    }
+    delete currentScreen;
+    currentScreen = nullptr;
+    if (appContext) {
+        if (appContext->worldId) {
+            b2DestroyWorld(*appContext->worldId);
+            delete appContext->worldId;
+        }
+        delete appContext;
+        appContext = nullptr;
+    }
+    delete appFont;
+    appFont = nullptr;
+    ShaderManager::unloadAll();
+    MaterialManager::clear();
+    SoundManager::unloadAll();
 }

@@ -7,7 +7,6 @@
 #include <SFML/Graphics/Rect.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Vector2.hpp>
 #include <json/json.h>
@@ -49,6 +48,9 @@ public:
     void render(sf::RenderWindow& window, sf::RenderTexture& scene);
     // One turn of the main loop: events, updates, drawing.
     void runFrame(sf::RenderWindow& window);
+    // Frees what start-up made, the current screen (and with it its level)
+    // and the physics world; what is already gone is skipped.
+    void shutdown();
 };
 
 extern Application application;
@@ -71,17 +73,14 @@ sf::RenderWindow* createWindow(int framerate, bool vsync, sf::Uint32 style);
 // every creation of the window.
 void centreWindow(sf::RenderWindow& window, sf::Uint32 style);
 
+// The game's physics world: gravity (0, -10) m/s² and bodies that never
+// sleep, its id in a new cell that appContext->worldId points at (a world
+// already there is destroyed first).
+void createPhysicsWorld();
+
 // The viewport that shows the 16:9 game view as large as a w x h window
 // allows, with black bars on the two other sides.
 sf::FloatRect letterboxViewport(unsigned width, unsigned height);
 // Puts that viewport on the context's view and applies the view to the
 // window; a zero side (a minimised window) keeps the last viewport.
 void applyLetterbox(sf::RenderWindow& window, unsigned width, unsigned height);
-
-// 64 pixels make one metre.
-b2Vec2 pixelsToMeters(b2Vec2 pixels);
-sf::Vector2f pixelsToMeters(sf::Vector2f pixels);
-
-// Loads the texture at `path` into `storage` and returns it; a missing file
-// leaves it empty (SFML reports it).
-sf::Texture& loadTexture(sf::Texture& storage, const std::string& path);

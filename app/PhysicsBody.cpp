@@ -117,6 +117,13 @@ void PhysicsBody::applyZeroRule() {
         size.y = kMinimumSide;
 }
 
+void PhysicsBody::switchOnEvents() {
+    eventsEnabled = true;
+    b2Shape_EnableContactEvents(shapeId, true);
+    b2Shape_EnableSensorEvents(shapeId, true);
+    b2Shape_EnableHitEvents(shapeId, true);
+}
+
 void PhysicsBody::createShape() {
     applyZeroRule();
     const float w = std::fabs(size.x);
@@ -193,6 +200,9 @@ void PhysicsBody::destroy() {
             sprite->body = nullptr;
     }
 
+    // The tag texts go with the body: a level's bodies are made anew at
+    // every load.
+    freeTags(bodyId, shapeId);
     if (b2Body_IsValid(bodyId))
         b2DestroyBody(bodyId);
     bodyId = b2_nullBodyId;

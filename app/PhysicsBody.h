@@ -26,6 +26,9 @@ public:
     PhysicsBody(const PhysicsBody&) = delete;
     PhysicsBody& operator=(const PhysicsBody&) = delete;
 
+    // Sets eventsEnabled and switches the shape's contact, sensor and hit
+    // events on.
+    void switchOnEvents();
     // Builds the shape from size and shapeKind (construction only).
     void createShape();
     // Rebuilds the geometry in place after size changed; a hull keeps its own.

@@ -1,4 +1,9 @@
+// The composition root: the one place that knows every screen of the game.
+// Everything else asks for a screen by its ScreenId through
+// requestScreenChange and never names another screen's class.
 #include "app/State.h"
+
+#include <iostream>
 
 #include "level/Game.h"
 #include "screens/Audio.h"
@@ -10,30 +15,43 @@
 #include "screens/Splash.h"
 #include "screens/Video.h"
 
-// One case per screen. A screen is built only after the previous one has been
-// deleted, so constructors may rely on the old screen's teardown being done.
-ScreenBuilder screenBuilder(ScreenId id)
+namespace {
+
+// One case per screen; the settings screens and the menu take the entry to
+// select first.
+State* buildScreen(ScreenId id, std::int32_t argument)
 {
     switch (id) {
     case ScreenId::Menu:
-        return [](std::int32_t argument) -> State* { return new Menu(argument); };
+        return new Menu(argument);
     case ScreenId::Settings:
-        return [](std::int32_t argument) -> State* { return new Settings(argument); };
+        return new Settings(argument);
     case ScreenId::Game:
-        return [](std::int32_t) -> State* { return new Game(); };
+        return new Game();
     case ScreenId::GameOver:
-        return [](std::int32_t) -> State* { return new GameOver(); };
-    case ScreenId::End:
-        return [](std::int32_t) -> State* { return new End(); };
+        return new GameOver();
     case ScreenId::Audio:
-        return [](std::int32_t argument) -> State* { return new Audio(argument); };
+        return new Audio(argument);
     case ScreenId::Video:
-        return [](std::int32_t argument) -> State* { return new Video(argument); };
+        return new Video(argument);
     case ScreenId::Controls:
-        return [](std::int32_t argument) -> State* { return new Controls(argument); };
+        return new Controls(argument);
     case ScreenId::Splash:
-        return [](std::int32_t) -> State* { return new Splash(); };
-    default:
-        return nullptr;
+        return new Splash();
+    case ScreenId::End:
+        return new End();
     }
+    return nullptr;
+}
+
+} // namespace
+
+// A screen is built only after the previous one has been deleted, so
+// constructors may rely on the old screen's teardown being done.
+void createScreen()
+{
+    currentScreen = buildScreen(currentScreenId, screenArgument);
+    if (!currentScreen)
+        std::cerr << "Screen " << static_cast<int>(currentScreenId) << " does not exist; no screen is current."
+                  << std::endl;
 }

@@ -55,15 +55,9 @@ void requestScreenChange(ScreenId target, std::int32_t argument);
 
 // Builds the screen for `currentScreenId` into `currentScreen`; the caller has
 // deleted the previous one. An id without a screen leaves no current screen.
+// Defined with the list of every screen in app/ScreenFactory.cpp.
 void createScreen();
 
 // The switch the main loop runs once the fade of a pending change is black:
-// delete the current screen, build the requested one, fade in. A requested
-// screen that this build does not have is reported and the current screen
-// stays.
+// delete the current screen, build the requested one, fade in.
 void switchScreen();
-
-// One builder per screen of the game; null for an id with no screen in this
-// build. Screens add their case in app/ScreenFactory.cpp.
-using ScreenBuilder = State* (*)(std::int32_t argument);
-ScreenBuilder screenBuilder(ScreenId id);

@@ -7,12 +7,12 @@
 
 #include "app/AppContext.h"
 #include "app/Application.h"
+#include "app/GraphicsDriver.h"
 #include "app/InputManager.h"
 #include "app/MaterialManager.h"
 #include "app/ShaderManager.h"
 #include "app/SoundManager.h"
 #include "app/State.h"
-#include "level/Light.h"
 
 int main()
 {
@@ -31,6 +31,7 @@ int main()
     // The owl boss and the dialog box draw from the C generator.
     std::srand(static_cast<unsigned>(getpid()));
     application.init();
+    keepGraphicsDriverLoaded();
 
     currentScreenId = ScreenId::Splash;
     createScreen();
@@ -51,27 +52,6 @@ int main()
     while (window.isOpen())
         application.runFrame(window);
 
-    delete inputManager;
-    inputManager = nullptr;
-    delete application.frameClock;
-    application.frameClock = nullptr;
-    delete application.sceneTexture;
-    application.sceneTexture = nullptr;
-    // The light maps are GL objects: they go while the context still exists.
-    releaseLighting();
-    // Screens must not reach for the window from their destructors.
-    delete appContext->window;
-    appContext->window = nullptr;
-    delete currentScreen;
-    currentScreen = nullptr;
-    b2DestroyWorld(*appContext->worldId);
-    delete appContext->worldId;
-    delete appContext;
-    appContext = nullptr;
-    delete appFont;
-    appFont = nullptr;
-    ShaderManager::unloadAll();
-    MaterialManager::clear();
-    SoundManager::unloadAll();
+    application.shutdown();
     return 0;
 }

@@ -95,47 +95,16 @@ void centreOrigin(sf::Text& text)
     text.setOrigin(bounds.left + bounds.width / 2.f, bounds.top + bounds.height / 2.f);
 }
 
-void dispatchContacts(bool begin)
+// Both calls of one pair; a pair with a shape of no listed body (its owner
+// went since the step) is dropped.
+void handOverPair(b2ShapeId first, b2ShapeId second, void (*handler)(PhysicsBody*, PhysicsBody*))
 {
-    if (begin) {
-        for (int i = 0; i < stepContactEvents.beginCount; ++i) {
-            const b2ContactBeginTouchEvent& e = stepContactEvents.beginEvents[i];
-            PhysicsBody* a = PhysicsBody::findByShape(e.shapeIdA);
-            PhysicsBody* b = PhysicsBody::findByShape(e.shapeIdB);
-            if (!a || !b)
-                continue;
-            PhysicsBody::onContactBegin(a, b);
-            PhysicsBody::onContactBegin(b, a);
-        }
-        for (int i = 0; i < stepSensorEvents.beginCount; ++i) {
-            const b2SensorBeginTouchEvent& e = stepSensorEvents.beginEvents[i];
-            PhysicsBody* a = PhysicsBody::findByShape(e.sensorShapeId);
-            PhysicsBody* b = PhysicsBody::findByShape(e.visitorShapeId);
-            if (!a || !b)
-                continue;
-            PhysicsBody::onSensorBegin(a, b);
-            PhysicsBody::onSensorBegin(b, a);
-        }
+    PhysicsBody* a = PhysicsBody::findByShape(first);
+    PhysicsBody* b = PhysicsBody::findByShape(second);
+    if (!a || !b)
         return;
-    }
-    for (int i = 0; i < stepContactEvents.endCount; ++i) {
-        const b2ContactEndTouchEvent& e = stepContactEvents.endEvents[i];
-        PhysicsBody* a = PhysicsBody::findByShape(e.shapeIdA);
-        PhysicsBody* b = PhysicsBody::findByShape(e.shapeIdB);
-        if (!a || !b)
-            continue;
-        PhysicsBody::onContactEnd(a, b);
-        PhysicsBody::onContactEnd(b, a);
-    }
-    for (int i = 0; i < stepSensorEvents.endCount; ++i) {
-        const b2SensorEndTouchEvent& e = stepSensorEvents.endEvents[i];
-        PhysicsBody* a = PhysicsBody::findByShape(e.sensorShapeId);
-        PhysicsBody* b = PhysicsBody::findByShape(e.visitorShapeId);
-        if (!a || !b)
-            continue;
-        PhysicsBody::onSensorEnd(a, b);
-        PhysicsBody::onSensorEnd(b, a);
-    }
+    handler(a, b);
+    handler(b, a);
 }
 
 template <typename T>
@@ -154,12 +123,35 @@ void deleteAll(std::vector<T*>& list)
 
 void dispatchBeginEvents()
 {
-    dispatchContacts(true);
+    // A handler may end a body: the counts are read again after each pair.
+    for (int i = 0; i < stepContactEvents.beginCount; ++i) {
+        const b2ContactBeginTouchEvent& e = stepContactEvents.beginEvents[i];
+        handOverPair(e.shapeIdA, e.shapeIdB, PhysicsBody::onContactBegin);
+    }
+    for (int i = 0; i < stepSensorEvents.beginCount; ++i) {
+        const b2SensorBeginTouchEvent& e = stepSensorEvents.beginEvents[i];
+        handOverPair(e.sensorShapeId, e.visitorShapeId, PhysicsBody::onSensorBegin);
+    }
 }
 
 void dispatchEndEvents()
 {
-    dispatchContacts(false);
+    for (int i = 0; i < stepContactEvents.endCount; ++i) {
+        const b2ContactEndTouchEvent& e = stepContactEvents.endEvents[i];
+        handOverPair(e.shapeIdA, e.shapeIdB, PhysicsBody::onContactEnd);
+    }
+    for (int i = 0; i < stepSensorEvents.endCount; ++i) {
+        const b2SensorEndTouchEvent& e = stepSensorEvents.endEvents[i];
+        handOverPair(e.sensorShapeId, e.visitorShapeId, PhysicsBody::onSensorEnd);
+    }
+}
+
+void handOverStepEvents(b2WorldId world)
+{
+    stepContactEvents = b2World_GetContactEvents(world);
+    stepSensorEvents = b2World_GetSensorEvents(world);
+    dispatchBeginEvents();
+    dispatchEndEvents();
 }
 
 b2Vec2 playerPosition()
@@ -326,11 +318,8 @@ Game::Game()
     restoreLevel();
 
     for (PhysicsBody* body : PhysicsBody::getAll()) {
-        if (body->eventsEnabled) {
-            b2Shape_EnableContactEvents(body->shapeId, true);
-            b2Shape_EnableSensorEvents(body->shapeId, true);
-            b2Shape_EnableHitEvents(body->shapeId, true);
-        }
+        if (body->eventsEnabled)
+            body->switchOnEvents();
         b2Body_SetFixedRotation(body->bodyId, true);
         b2Shape_SetRestitution(body->shapeId, 0.f);
         b2Shape_SetFriction(body->shapeId, 0.f);
@@ -489,10 +478,7 @@ void Game::update(float dt)
 
     const b2WorldId world = *appContext->worldId;
     FrameProbe::enter(FrameProbe::Stage::EventHandOver);
-    stepContactEvents = b2World_GetContactEvents(world);
-    stepSensorEvents = b2World_GetSensorEvents(world);
-    dispatchBeginEvents();
-    dispatchEndEvents();
+    handOverStepEvents(world);
     FrameProbe::enter(FrameProbe::Stage::Physics);
     b2World_Step(world, dt, 50);
     FrameProbe::enter(FrameProbe::Stage::UpdateRest);
@@ -533,6 +519,8 @@ void Game::update(float dt)
     }
 
     FrameProbe::enter(FrameProbe::Stage::UpdateRest);
+    // The zone tests read her position at their own step: a moving platform
+    // or a rock may have moved her since the one before.
     b2Vec2 p = playerPosition();
     SaveManager& saves = SaveManager::instance();
     MapTransition& transition = MapTransition::instance();
@@ -557,20 +545,6 @@ void Game::update(float dt)
         player->endReached = true;
     }
 
-    bool onVine = false;
-    for (const AreaZone* vine : Map::vines) {
-        if (insideCentredZone(p.x, p.y, vine->cx, vine->cy, vine->width, vine->height))
-            onVine = true;
-    }
-    player->touchingVine = onVine;
-
-    for (const AreaZone* zone : Map::deathZones) {
-        if (insideDeathBand(*zone, p.x, p.y)) {
-            player->life = 0;
-            break;
-        }
-    }
-
     for (TreeTriggerLV2* trigger : TreeTriggerLV2::instances) {
         if (trigger->sensorBeginPending)
             trigger->onSensorBegin(trigger->sensorBeginOther);
@@ -589,20 +563,28 @@ void Game::update(float dt)
         }
     }
 
-    // A destroyed rock leaves the list in its destructor; the index then stays.
-    for (std::size_t i = 0; i < Rock::instances.size();) {
-        Rock* rock = Rock::instances[i];
-        rock->update();
-        if (rock->destroyed)
-            delete rock;
-        else
-            ++i;
+    p = playerPosition();
+    bool onVine = false;
+    for (const AreaZone* vine : Map::vines) {
+        if (insideCentredZone(p.x, p.y, vine->cx, vine->cy, vine->width, vine->height))
+            onVine = true;
     }
+    player->touchingVine = onVine;
+
+    for (const AreaZone* zone : Map::deathZones) {
+        if (insideDeathBand(*zone, p.x, p.y)) {
+            player->life = 0;
+            break;
+        }
+    }
+
+    Rock::updateAll();
     for (Launcher* launcher : Launcher::instances)
         launcher->updateAnimation();
 
     saves.updateIcon(dt);
 
+    p = playerPosition();
     if (Map::mapSwapper && belowMapSwapper(*Map::mapSwapper, p.x, p.y))
         player->exitReached = true;
     if (player->exitReached)
@@ -612,7 +594,7 @@ void Game::update(float dt)
         requestScreenChange(ScreenId::End, 0);
     }
 
-    moveCamera(p);
+    moveCamera(playerPosition());
 
     if (DebugToggles::disableLight) {
         lightingEnabled = false;
@@ -681,8 +663,13 @@ void Game::handlePauseInput()
             pauseButtons[static_cast<std::size_t>(pauseSelection)].click();
         }
     }
-    if (InputManager::isActionPressed(InputAction::Pause, true))
-        paused = !paused;
+    if (!InputManager::isActionPressed(InputAction::Pause, true))
+        return;
+    // Closing the menu with the pause key is the same as choosing Continue.
+    if (paused)
+        onPauseContinue();
+    else
+        paused = true;
 }
 
 void Game::updatePauseSelection()
@@ -693,6 +680,8 @@ void Game::updatePauseSelection()
 void Game::onPauseContinue()
 {
     paused = false;
+    // Back to play: a choice held back during a level change is dropped.
+    pendingChoice = PendingChoice::None;
 }
 
 void Game::onPauseQuitToMenu()

@@ -99,6 +99,9 @@ extern b2ContactEvents stepContactEvents;
 extern b2SensorEvents stepSensorEvents;
 void dispatchBeginEvents();
 void dispatchEndEvents();
+// The play frame's hand-over: takes the world's events into the two records
+// above, then dispatches the begins and the ends.
+void handOverStepEvents(b2WorldId world);
 
 // Set when a parry box meets an enemy attack box: the rest of that play frame
 // is skipped.

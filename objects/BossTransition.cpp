@@ -14,10 +14,7 @@ BossTransition::BossTransition(AnimatedSprite* sprite) : Entities(sprite) {
     if (body) {
         body->size = kWallSize;
         body->resizeShape();
-        body->eventsEnabled = true;
-        b2Shape_EnableContactEvents(body->shapeId, true);
-        b2Shape_EnableSensorEvents(body->shapeId, true);
-        b2Shape_EnableHitEvents(body->shapeId, true);
+        body->switchOnEvents();
     }
     current = this;
 }

@@ -233,15 +233,7 @@ void Boss_Owl::onSensorBegin(PhysicsBody* partner) {
 
 void Boss_Owl::update(float dt, Player* player) {
     // 1. Hit flash.
-    if (hitFlash && sprite) {
-        hitFlashTimer += dt;
-        sprite->setMaterial("hitFlash", true);
-        if (hitFlashTimer >= hitFlashDuration) {
-            hitFlash = false;
-            hitFlashTimer = 0.0f;
-            sprite->setMaterial("default", true);
-        }
-    }
+    stepHitFlash(sprite, hitFlash, hitFlashTimer, hitFlashDuration, dt, true);
 
     // 2. Hurt cooldown.
     if (hurtCooldown) {
@@ -334,12 +326,7 @@ void Boss_Owl::update(float dt, Player* player) {
     // 12. Pending events. A rock hitting the owl acts through the rock.
     if (sensorBeginPending)
         onSensorBegin(sensorBeginOther);
-    sensorEndPending = false;
-    sensorEndOther = nullptr;
-    contactBeginPending = false;
-    contactBeginOther = nullptr;
-    contactEndPending = false;
-    contactEndOther = nullptr;
+    dropOtherEvents();
     healthBar.setValue(life, maxLife);
 }
 

@@ -81,9 +81,10 @@ public:
     // The live owl, or null.
     static Boss_Owl* current;
 
-private:
     // Lets the carried rock fall, when there is one.
     void dropRock();
+
+private:
     void enterState(OwlState next);
     b2Vec2 position() const;
 };

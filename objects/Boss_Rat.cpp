@@ -290,15 +290,7 @@ void Boss_Rat::resetRage() {
 
 void Boss_Rat::update(float dt, Player* player) {
     // 1. Hit flash.
-    if (flashActive && sprite) {
-        flashTimer += dt;
-        sprite->setMaterial("hitFlash", true);
-        if (flashTimer >= flashDuration) {
-            flashActive = false;
-            flashTimer = 0.0f;
-            sprite->setMaterial("default", true);
-        }
-    }
+    stepHitFlash(sprite, flashActive, flashTimer, flashDuration, dt, true);
     // 2. Hurt cooldown.
     if (hurtCooldown) {
         hurtTimer += dt;
@@ -334,12 +326,7 @@ void Boss_Rat::update(float dt, Player* player) {
     // 7. Pending events.
     if (sensorBeginPending)
         onSensorBegin(sensorBeginOther);
-    sensorEndPending = false;
-    sensorEndOther = nullptr;
-    contactBeginPending = false;
-    contactBeginOther = nullptr;
-    contactEndPending = false;
-    contactEndOther = nullptr;
+    dropOtherEvents();
     // 8. Dying: the fade alone (it may delete the rat).
     if (deathFade) {
         stepDeathFade(dt);
@@ -1031,10 +1018,7 @@ void Boss_Rat::spawnCoins() {
                              bounds.height / coinSprite->bodySizeDivisor.y / kPixelsPerMetre};
         auto* coinBody = new PhysicsBody(b2_dynamicBody, from, ShapeKind::Circle, size, false);
         setShapeTag(coinBody->shapeId, ShapeTags::EnemyCoin);
-        coinBody->eventsEnabled = true;
-        b2Shape_EnableContactEvents(coinBody->shapeId, true);
-        b2Shape_EnableHitEvents(coinBody->shapeId, true);
-        b2Shape_EnableSensorEvents(coinBody->shapeId, true);
+        coinBody->switchOnEvents();
         coinBody->restitution = 0.95f;
         b2Shape_SetRestitution(coinBody->shapeId, 0.95f);
         b2Body_SetGravityScale(coinBody->bodyId, 0.0f);

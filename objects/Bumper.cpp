@@ -25,11 +25,8 @@ Bumper::Bumper(AnimatedSprite* sprite, b2Vec2 position, float bounceSpeed)
     (void)position;
     body = sprite ? sprite->body : nullptr;
     if (body) {
-        body->eventsEnabled = true;
         setShapeTag(body->shapeId, ShapeTags::Bumper);
-        b2Shape_EnableContactEvents(body->shapeId, true);
-        b2Shape_EnableSensorEvents(body->shapeId, true);
-        b2Shape_EnableHitEvents(body->shapeId, true);
+        body->switchOnEvents();
     }
     idleTexture = TextureManager::instance()->get("assets/Bumper.png");
     usedTexture = TextureManager::instance()->get("assets/Bumper_Used.png");

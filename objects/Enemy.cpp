@@ -121,7 +121,7 @@ Enemy::Enemy(AnimatedSprite* sprite, int life, bool fly, bool isStatic, float sp
         // The enemy applies its own gravity, once per update.
         b2Body_SetGravityScale(body->bodyId, 0.0f);
         setShapeTag(body->shapeId, ShapeTags::Enemy);
-        b2Body_SetUserData(body->bodyId, new ShapeTag(ShapeTags::Enemy));
+        setBodyTag(body->bodyId, ShapeTags::Enemy);
     }
 
     // The bosses stop here: no configuration, no list.
@@ -270,15 +270,7 @@ bool Enemy::isOnGround() {
 
 void Enemy::update(float dt, Player* player) {
     // 1. Hit flash.
-    if (hitFlash && sprite) {
-        hitFlashTimer += dt;
-        sprite->setMaterial("hitFlash", true);
-        if (hitFlashTimer >= hitFlashDuration) {
-            hitFlash = false;
-            hitFlashTimer = 0.0f;
-            sprite->setMaterial("default", false);
-        }
-    }
+    stepHitFlash(sprite, hitFlash, hitFlashTimer, hitFlashDuration, dt, false);
 
     // 2. Dying: stand still until the death animation is over.
     if (dying) {
@@ -403,12 +395,7 @@ void Enemy::update(float dt, Player* player) {
         }
         if (sensorBeginPending)
             onSensorBegin(sensorBeginOther);
-        sensorEndPending = false;
-        sensorEndOther = nullptr;
-        contactBeginPending = false;
-        contactBeginOther = nullptr;
-        contactEndPending = false;
-        contactEndOther = nullptr;
+        dropOtherEvents();
         return;
     }
 

@@ -24,6 +24,9 @@ public:
 
     // Moves the body, when there is one, to position at angleDegrees.
     void setTransform(b2Vec2 position, float angleDegrees);
+    // Clears the pending sensor end, contact begin and contact end with their
+    // partners: for objects that react to sensor begins alone.
+    void dropOtherEvents();
 
     AnimatedSprite* sprite = nullptr;
     PhysicsBody* body = nullptr;
@@ -40,12 +43,23 @@ public:
     static std::vector<Entities*> instances;
 };
 
-// A shape tag is a heap text stored as the shape's user data. Tags live as
-// long as the process.
+// One update of a hit flash. While `active` is set the sprite shows a
+// private copy of the material "hitFlash"; once `timer` reaches `duration`
+// the flash ends and the sprite goes back to "default", as a private copy
+// when privateDefault is set, else as the shared material.
+void stepHitFlash(AnimatedSprite* sprite, bool& active, float& timer, float duration, float dt, bool privateDefault);
+
+// A shape tag is a heap text stored as the shape's user data (some bodies
+// carry one too, as the body's user data). The body owns its texts:
+// PhysicsBody::destroy frees them with the body.
 using ShapeTag = std::string;
 
-// Tags shape with a new text that is never freed.
+// Tags shape with a new text, in place of any tag it had.
 void setShapeTag(b2ShapeId shape, const std::string& tag);
+// Gives body a tag text of its own, in place of any it had.
+void setBodyTag(b2BodyId body, const std::string& tag);
+// Frees the tag texts of a body and of its shape; both read as untagged after.
+void freeTags(b2BodyId body, b2ShapeId shape);
 // The shape's tag, or null for an untagged shape or an id that is no longer valid.
 const ShapeTag* getShapeTag(b2ShapeId shape);
 // True when the shape carries exactly this tag (whole text, case-sensitive).

@@ -20,21 +20,13 @@ HitBox::HitBox(PhysicsBody* box, const std::string& tag) : Entities("assets/crat
     body = box;
     if (body) {
         setShapeTag(body->shapeId, tag);
-        b2Shape_EnableContactEvents(body->shapeId, true);
-        b2Shape_EnableSensorEvents(body->shapeId, true);
-        b2Shape_EnableHitEvents(body->shapeId, true);
-        body->eventsEnabled = true;
+        body->switchOnEvents();
     }
     instances.push_back(this);
 }
 
 HitBox::~HitBox() {
     instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
-    // Boxes come and go with every swing: their tag text goes with them.
-    if (body && b2Shape_IsValid(body->shapeId)) {
-        delete getShapeTag(body->shapeId);
-        b2Shape_SetUserData(body->shapeId, nullptr);
-    }
 }
 
 bool HitBox::isListed(const HitBox* box) {
@@ -42,18 +34,7 @@ bool HitBox::isListed(const HitBox* box) {
 }
 
 void HitBox::update() {
-    if (sensorEndPending) {
-        sensorEndPending = false;
-        sensorEndOther = nullptr;
-    }
-    if (contactBeginPending) {
-        contactBeginPending = false;
-        contactBeginOther = nullptr;
-    }
-    if (contactEndPending) {
-        contactEndPending = false;
-        contactEndOther = nullptr;
-    }
+    dropOtherEvents();
     if (sensorBeginPending)
         resolveParry(sensorBeginOther);
 }

@@ -14,11 +14,8 @@ LifeDropper::LifeDropper(AnimatedSprite* sprite, b2Vec2 position, int index)
     : Entities(sprite), index(index), position(position) {
     body = sprite ? sprite->body : nullptr;
     if (body) {
-        body->eventsEnabled = true;
         setShapeTag(body->shapeId, ShapeTags::LifeDropper);
-        b2Shape_EnableContactEvents(body->shapeId, true);
-        b2Shape_EnableSensorEvents(body->shapeId, true);
-        b2Shape_EnableHitEvents(body->shapeId, true);
+        body->switchOnEvents();
     }
     instances.push_back(this);
 }
@@ -59,10 +56,7 @@ void LifeDropper::dropLife() {
     auto* pickupSprite = new AnimatedSprite("assets/lifeDrop.png", false, "");
     auto* pickupBody = new PhysicsBody(b2_staticBody, position, ShapeKind::Capsule, {1.0f, 1.25f}, true);
     setShapeTag(pickupBody->shapeId, ShapeTags::LifeDrop);
-    pickupBody->eventsEnabled = true;
-    b2Shape_EnableHitEvents(pickupBody->shapeId, true);
-    b2Shape_EnableContactEvents(pickupBody->shapeId, true);
-    b2Shape_EnableSensorEvents(pickupBody->shapeId, true);
+    pickupBody->switchOnEvents();
 
     pickupSprite->body = pickupBody;
     pickupSprite->lockBodySize();

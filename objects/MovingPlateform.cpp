@@ -16,11 +16,8 @@ MovingPlateform::MovingPlateform(AnimatedSprite* sprite, b2Vec2 position, float 
     : Entities(sprite), position(position), pointA(pointA), pointB(pointB), horizontal(horizontal) {
     body = sprite ? sprite->body : nullptr;
     if (body) {
-        body->eventsEnabled = true;
         setShapeTag(body->shapeId, ShapeTags::MovingPlateform);
-        b2Shape_EnableContactEvents(body->shapeId, true);
-        b2Shape_EnableSensorEvents(body->shapeId, true);
-        b2Shape_EnableHitEvents(body->shapeId, true);
+        body->switchOnEvents();
     }
     instances.push_back(this);
 }

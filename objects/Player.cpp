@@ -176,7 +176,7 @@ Player::Player() : Entities(new AnimatedSprite("assets/Oriel/FALL_ORIEL-Sheet.pn
     // never see it.
     b2Shape_EnableHitEvents(triggerBody->shapeId, false);
     setShapeTag(triggerBody->shapeId, ShapeTags::PlayerTrigger);
-    b2Body_SetUserData(triggerBody->bodyId, new ShapeTag(ShapeTags::PlayerTrigger));
+    setBodyTag(triggerBody->bodyId, ShapeTags::PlayerTrigger);
 
     light = new Light();
     light->setColor(sf::Color(255, 255, 255, 255));
@@ -192,12 +192,6 @@ Player::~Player() {
     if (singleton == this)
         singleton = nullptr;
     if (triggerBody) {
-        if (b2Body_IsValid(triggerBody->bodyId)) {
-            delete static_cast<ShapeTag*>(b2Body_GetUserData(triggerBody->bodyId));
-            b2Body_SetUserData(triggerBody->bodyId, nullptr);
-            delete getShapeTag(triggerBody->shapeId);
-            b2Shape_SetUserData(triggerBody->shapeId, nullptr);
-        }
         triggerBody->destroy();
         triggerBody = nullptr;
     }
@@ -206,10 +200,6 @@ Player::~Player() {
         sheet = nullptr;
     }
     if (body) {
-        if (b2Shape_IsValid(body->shapeId)) {
-            delete getShapeTag(body->shapeId);
-            b2Shape_SetUserData(body->shapeId, nullptr);
-        }
         body->destroy();
         body = nullptr;
     }
@@ -431,16 +421,7 @@ void Player::update(float dt) {
 }
 
 void Player::updateHitFlash(float dt) {
-    if (!hitFlash || !sprite)
-        return;
-    hitFlashTimer += dt;
-    if (!(sprite->ownsMaterial && sprite->material && sprite->material->name == "hitFlash"))
-        sprite->setMaterial("hitFlash", true);
-    if (hitFlashTimer >= hitFlashDuration) {
-        hitFlash = false;
-        hitFlashTimer = 0.0f;
-        sprite->setMaterial("default", false);
-    }
+    stepHitFlash(sprite, hitFlash, hitFlashTimer, hitFlashDuration, dt, false);
 }
 
 void Player::updateMaterial() {

@@ -39,11 +39,6 @@ Projectil::Projectil(b2Vec2 position, const std::string& texturePath, float grav
 
 Projectil::~Projectil() {
     instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
-    // Arrows are shot by the hundred: each one's tag text goes with it.
-    if (body && b2Shape_IsValid(body->shapeId)) {
-        delete getShapeTag(body->shapeId);
-        b2Shape_SetUserData(body->shapeId, nullptr);
-    }
 }
 
 bool Projectil::isListed(const Projectil* projectil) {
@@ -68,18 +63,7 @@ void Projectil::update(float dt) {
 
     if (sensorBeginPending)
         onSensorBegin(sensorBeginOther);
-    if (sensorEndPending) {
-        sensorEndPending = false;
-        sensorEndOther = nullptr;
-    }
-    if (contactBeginPending) {
-        contactBeginPending = false;
-        contactBeginOther = nullptr;
-    }
-    if (contactEndPending) {
-        contactEndPending = false;
-        contactEndOther = nullptr;
-    }
+    dropOtherEvents();
 
     lifetime -= dt;
     if (lifetime <= 0.0f)

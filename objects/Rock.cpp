@@ -46,19 +46,6 @@ bool isBoss(const ShapeTag& tag) {
     return tag == ShapeTags::Enemy || tag == ShapeTags::Boss;
 }
 
-// What the owl does when it lets its rock go, as a stun makes it do.
-void releaseCarriedRock(Boss_Owl* owl) {
-    Rock* rock = owl->carriedRock;
-    if (!rock)
-        return;
-    rock->state = RockState::Falling;
-    rock->carrier = nullptr;
-    if (rock->sprite && rock->sprite->body) {
-        rock->sprite->body->eventsEnabled = true;
-        b2Shape_EnableContactEvents(rock->sprite->body->shapeId, true);
-    }
-    owl->carriedRock = nullptr;
-}
 }  // namespace
 
 std::vector<Rock*> Rock::instances;
@@ -102,6 +89,17 @@ Rock::~Rock() {
     // The owl must not keep carrying a rock that is gone.
     if (Boss_Owl::current && Boss_Owl::current->carriedRock == this)
         Boss_Owl::current->carriedRock = nullptr;
+}
+
+void Rock::updateAll() {
+    for (std::size_t i = 0; i < instances.size();) {
+        Rock* rock = instances[i];
+        rock->update();
+        if (rock->destroyed)
+            delete rock;
+        else
+            ++i;
+    }
 }
 
 void Rock::update() {
@@ -170,7 +168,7 @@ void Rock::onContactBegin(PhysicsBody* partner) {
         if (isBoss(*tag)) {
             SoundManager::play("rock_hit", ".wav", true);
             std::cout << "ROCK hit the Boss. Telling Boss to Crash!" << "\n";
-            releaseCarriedRock(owl);
+            owl->dropRock();
             owl->state = OwlState::Counter;
             owl->setAnimationForState(OwlState::Counter);
             owl->stunTimer = 3.0f;

@@ -27,6 +27,9 @@ public:
 
     // One step, without frame time.
     void update();
+    // The play frame's rock step: every rock by index, a rock that is done
+    // deleted at once (it leaves the list; the index then stays).
+    static void updateAll();
     void onContactBegin(PhysicsBody* partner);
     void onSensorBegin(PhysicsBody* partner);
 

@@ -65,7 +65,7 @@ StaticEnemy::StaticEnemy(AnimatedSprite* sprite, int life, std::int16_t type, fl
     if (body) {
         body->eventsEnabled = true;
         setShapeTag(body->shapeId, ShapeTags::StaticEnemy);
-        b2Body_SetUserData(body->bodyId, new ShapeTag(ShapeTags::StaticEnemy));
+        setBodyTag(body->bodyId, ShapeTags::StaticEnemy);
     }
     if (sprite) {
         sprite->setScale({0.75f, 0.75f});
@@ -125,15 +125,7 @@ void StaticEnemy::placeBody(b2Vec2 position) {
 void StaticEnemy::update(float dt) {
     updateState();
 
-    if (hitFlash && sprite) {
-        hitFlashTimer += dt;
-        sprite->setMaterial("hitFlash", true);
-        if (hitFlashTimer >= hitFlashDuration) {
-            hitFlash = false;
-            hitFlashTimer = 0.0f;
-            sprite->setMaterial("default", false);
-        }
-    }
+    stepHitFlash(sprite, hitFlash, hitFlashTimer, hitFlashDuration, dt, false);
 
     if (dying) {
         if (!sprite || sprite->animation.finished)
@@ -168,12 +160,7 @@ void StaticEnemy::update(float dt) {
 
     if (sensorBeginPending)
         onSensorBegin(sensorBeginOther);
-    sensorEndPending = false;
-    sensorEndOther = nullptr;
-    contactBeginPending = false;
-    contactBeginOther = nullptr;
-    contactEndPending = false;
-    contactEndOther = nullptr;
+    dropOtherEvents();
 }
 
 void StaticEnemy::updateState() {

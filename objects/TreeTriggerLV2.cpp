@@ -57,10 +57,7 @@ TreeTriggerLV2::TreeTriggerLV2(b2Vec2 centre, b2Vec2 size, b2Vec2 xRange, b2Vec2
     this->body = body;
     if (body) {
         setShapeTag(body->shapeId, ShapeTags::TreeTrigger);
-        b2Shape_EnableContactEvents(body->shapeId, true);
-        b2Shape_EnableSensorEvents(body->shapeId, true);
-        b2Shape_EnableHitEvents(body->shapeId, true);
-        body->eventsEnabled = true;
+        body->switchOnEvents();
     }
     instances.push_back(this);
 

@@ -12,6 +12,14 @@
 #include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
+#include "app/Application.h"
+#include "app/GraphicsDriver.h"
+#include "app/State.h"
+#include "level/Game.h"
+#include "level/Map.h"
+#include "objects/Companion.h"
+#include "objects/Player.h"
+
 namespace fs = std::filesystem;
 
 std::string sourcePath(const std::string& relative)
@@ -46,6 +54,18 @@ void ScratchDir::useOwnAssets() const
     fs::remove(root / "Assets", ec);
     fs::create_directory(root / "assets", ec);
     fs::create_directory_symlink("assets", root / "Assets", ec);
+}
+
+void ScratchDir::useOwnMaps() const
+{
+    std::error_code ec;
+    const fs::path assets = fs::path(path_) / "assets";
+    fs::remove(assets, ec);
+    fs::create_directories(assets / "map", ec);
+    for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec)) {
+        if (entry.path().filename() != "map")
+            fs::create_symlink(entry.path(), assets / entry.path().filename(), ec);
+    }
 }
 
 void ScratchDir::write(const std::string& name, const std::string& contents) const
@@ -85,8 +105,10 @@ public:
         const std::string filter = ::testing::GTEST_FLAG(filter);
         if (filter.find("OnOwnDisplay.") != std::string::npos)
             return;
-        if (std::getenv("DISPLAY"))
+        if (std::getenv("DISPLAY")) {
             sharedContext = new sf::Context();
+            keepGraphicsDriverLoaded();
+        }
     }
     void TearDown() override
     {
@@ -96,6 +118,32 @@ public:
 };
 
 const bool displayConnectionRegistered = (::testing::AddGlobalTestEnvironment(new DisplayConnection), true);
+
+// At the end of the case, frees what it left as the game frees it: the level
+// teardown for the objects a case built without a play screen, then the
+// game's own shutdown. The leak check at exit then sees only real leaks.
+class LeftoversFreed : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        keepGraphicsDriverLoaded();
+        delete currentScreen;
+        currentScreen = nullptr;
+        delete Companion::existing();
+        delete Player::existing();
+        if (Map::current) {
+            Map::current->unload();
+            delete Map::current;
+            Map::current = nullptr;
+        }
+        Map::loaded = nullptr;
+        tearDownLevelObjects();
+        application.shutdown();
+    }
+};
+
+// Registered after the display connection, so it runs while that still holds.
+const bool leftoversFreedRegistered = (::testing::AddGlobalTestEnvironment(new LeftoversFreed), true);
 
 } // namespace
 

@@ -20,6 +20,9 @@ public:
     // Gives the folder an assets/ of its own (Assets/ links to it) in place
     // of the game's real one, for tests that need a fixture asset set.
     void useOwnAssets() const;
+    // Gives the folder an assets/ that links every real asset but the maps,
+    // with an empty assets/map of its own for fixture levels.
+    void useOwnMaps() const;
     // Writes a file relative to the scratch folder, making its folders.
     void write(const std::string& name, const std::string& contents) const;
     std::string read(const std::string& name) const;

@@ -194,10 +194,10 @@ TEST(Application, AudioFileSetsTheVolumes)
         // Beyond a float: not a volume, the one in use stays.
         {"{\"global\": 1e308, \"sound\": -1e308, \"music\": 0.5}", 100.f, 100.f, 50.f},
     };
-    appContext = new AppContext();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ScratchDir dir;
+        appContext = new AppContext();
         dir.write("config.json", "{\"screen\": \"none\"}");
         dir.write("audio.json", c.file);
         sf::Listener::setGlobalVolume(100.f);
@@ -210,5 +210,6 @@ TEST(Application, AudioFileSetsTheVolumes)
         EXPECT_FLOAT_EQ(soundVolume, c.sound);
         EXPECT_FLOAT_EQ(musicVolume, c.music);
         EXPECT_EQ(dir.read("audio.json"), c.file);
+        application.shutdown();
     }
 }

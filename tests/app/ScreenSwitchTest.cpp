@@ -134,26 +134,3 @@ TEST(ScreenSwitch, AnIdOutsideTheTableLeavesNoScreen)
     // Nothing to update or draw; the loop goes on.
     application.advance(0.125f);
 }
-
-TEST(ScreenSwitch, AScreenThisBuildLacksKeepsTheCurrentOne)
-{
-    int missing = -1;
-    for (int id = 0; id <= 8 && missing < 0; ++id)
-        if (!screenBuilder(static_cast<ScreenId>(id)))
-            missing = id;
-    if (missing < 0)
-        GTEST_SKIP() << "every screen exists";
-
-    ProbeScreen* probe = new ProbeScreen();
-    currentScreen = probe;
-    requestScreenChange(static_cast<ScreenId>(missing), 0);
-    testing::internal::CaptureStderr();
-    for (int i = 0; i < 9; ++i)
-        application.advance(0.125f);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(currentScreen, probe);
-    EXPECT_FALSE(screenChangePending);
-    EXPECT_EQ(fadeOverlay->phase, FadePhase::FadeIn);
-    EXPECT_NE(err.find("not available"), std::string::npos) << err;
-    EXPECT_EQ(probe->updates, 9);
-}

@@ -79,9 +79,6 @@ int brightPixels(const sf::Image& image, const sf::IntRect& area, unsigned thres
 
 TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
 {
-    if (!screenBuilder(ScreenId::Game))
-        GTEST_SKIP() << "this build has no Game screen yet";
-
     ScratchDir dir;
     GameProcess game;
     ASSERT_TRUE(game.start());

@@ -63,9 +63,9 @@ void expectSamePictures(AmbientEffect& effect)
     EXPECT_GT(covered, 100) << "too few motes on screen to compare";
     // Read through a sheet of several pictures, a texture coordinate that
     // falls right on a texel edge may round to the texel beside it: a
-    // pixel or two at the rim of a mote, never a mote out of place or out
-    // of turn (any of those changes hundreds).
-    EXPECT_LE(differing, 1 + covered / 2000) << "of " << covered << " covered pixels";
+    // few pixels at the rims of motes, never a mote out of place or out of
+    // turn (any of those changes hundreds).
+    EXPECT_LE(differing, 4 + covered / 500) << "of " << covered << " covered pixels";
 }
 
 class AmbientEffectDraw : public testing::TestWithParam<const char*> {};

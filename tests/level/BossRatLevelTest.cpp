@@ -18,20 +18,11 @@
 #include "objects/Boss_Rat.h"
 #include "objects/Player.h"
 #include "tests/TestSupport.h"
+#include "tests/app/TestWorld.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
-
-void makeContext() {
-    appContext = new AppContext();
-    b2WorldDef def = b2DefaultWorldDef();
-    def.gravity = b2Vec2{0.f, -10.f};
-    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
-    b2World_EnableSleeping(*appContext->worldId, false);
-    appContext->view.setSize(1920.f, 1080.f);
-    appContext->view.setCenter(960.f, 540.f);
-}
 
 // Whether a ray across the gate's place, at its middle height, meets the gate.
 bool gateBars(b2Vec2 gateCentre) {
@@ -44,7 +35,7 @@ bool gateBars(b2Vec2 gateCentre) {
 
 TEST(BossRatLevel, TheGateStandsUntilTheRatsFadeAndTheSwapperBehindLeadsOn) {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     delete inputManager;
     inputManager = new InputManager();  // the bindings, as before the program's main
     Game game;

@@ -18,6 +18,7 @@
 #include "objects/Player.h"
 #include "objects/Rock.h"
 #include "tests/TestSupport.h"
+#include "tests/app/TestWorld.h"
 
 namespace {
 
@@ -39,23 +40,10 @@ const char* const kOwlLevel = R"({
 struct OwlLevelFixture {
     OwlLevelFixture()
     {
-        namespace fs = std::filesystem;
-        appContext = new AppContext();
-        b2WorldDef def = b2DefaultWorldDef();
-        def.gravity = b2Vec2{0.f, -10.f};
-        appContext->worldId = new b2WorldId(b2CreateWorld(&def));
-        b2World_EnableSleeping(*appContext->worldId, false);
-        appContext->view.setSize(1920.f, 1080.f);
-        appContext->view.setCenter(960.f, 540.f);
+        makePlayContext();
         setKeyStateSource([](int) { return false; });
         setPadStateSource([] { return PadState(); });
-        fs::remove("assets");
-        fs::create_directories("assets/map");
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec)) {
-            if (entry.path().filename() != "map")
-                fs::create_symlink(entry.path(), fs::path("assets") / entry.path().filename(), ec);
-        }
+        dir.useOwnMaps();
         dir.write("assets/map/airLVL.json", kOwlLevel);
         MapTransition::instance().path = "assets/map/airLVL.json";
     }
@@ -120,13 +108,7 @@ TEST(GameBossOwl, InTheShippedSecondLevelTheFightRunsItsSwoopsAndRocksFrameAfter
     // A heroine left by an earlier case in the same process lives in that
     // case's world: this level gets one of its own.
     delete Player::existing();
-    appContext = new AppContext();
-    b2WorldDef def = b2DefaultWorldDef();
-    def.gravity = b2Vec2{0.f, -10.f};
-    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
-    b2World_EnableSleeping(*appContext->worldId, false);
-    appContext->view.setSize(1920.f, 1080.f);
-    appContext->view.setCenter(960.f, 540.f);
+    makePlayContext();
     bool eightHeld = false;
     setKeyStateSource([&](int key) { return eightHeld && key == sf::Keyboard::Num8; });
     setPadStateSource([] { return PadState(); });

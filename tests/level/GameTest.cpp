@@ -35,6 +35,7 @@
 #include "objects/StaticEnemy.h"
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
+#include "tests/objects/PropsTestSupport.h"
 
 namespace {
 
@@ -59,33 +60,14 @@ const char* const kLevel = R"({
 
 const char* const kLevelPath = "assets/map/level.json";
 
-// The physics world and the game view of the running program.
-void makeContext()
-{
-    appContext = new AppContext();
-    b2WorldDef def = b2DefaultWorldDef();
-    def.gravity = b2Vec2{0.f, -10.f};
-    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
-    b2World_EnableSleeping(*appContext->worldId, false);
-    appContext->view.setSize(1920.f, 1080.f);
-    appContext->view.setCenter(960.f, 540.f);
-}
-
 // A scratch folder whose assets are the real ones except for the map
 // folder, which holds the fixture level (the current map) and a copy of it
 // as the second level.
 struct PlayFixture {
     PlayFixture()
     {
-        namespace fs = std::filesystem;
-        makeContext();
-        fs::remove("assets");
-        fs::create_directories("assets/map");
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec)) {
-            if (entry.path().filename() != "map")
-                fs::create_symlink(entry.path(), fs::path("assets") / entry.path().filename(), ec);
-        }
+        makePlayContext();
+        dir.useOwnMaps();
         dir.write("assets/map/level.json", kLevel);
         dir.write("assets/map/airLVL.json", kLevel);
         MapTransition::instance().path = kLevelPath;
@@ -345,6 +327,73 @@ TEST(Game, LeavingThePauseMenuWaitsForARunningLevelChange)
     EXPECT_EQ(nextScreenId, ScreenId::Settings);
     EXPECT_TRUE(f.dir.exists("backupFile.json"));
 }
+
+// A pause choice that leaves the screen, made while a level change fades out,
+// then play resumed before the change is over.
+struct ResumedChoice {
+    const char* name;
+    std::size_t entry; // 1 Settings, 2 Quit to menu
+    bool byPauseButton; // resumed with the pad's pause button, else with Continue
+};
+
+void PrintTo(const ResumedChoice& c, std::ostream* out) { *out << c.name; }
+
+class GamePauseDuringLevelChange : public testing::TestWithParam<ResumedChoice> {};
+
+TEST_P(GamePauseDuringLevelChange, ResumingPlayDropsTheChoice)
+{
+    const ResumedChoice& c = GetParam();
+    PlayFixture f;
+    inputManager = new InputManager();
+    PadState pad;
+    pad.connected = true;
+    setPadStateSource([&pad] { return pad; });
+    Game game;
+    FadeOverlay& overlay = FadeOverlay::instance();
+    MapTransition& transition = MapTransition::instance();
+    const float dt = 0.125f;
+    // One frame as the main loop runs it: the fade, the level change, the screen.
+    auto frame = [&] {
+        overlay.step(dt);
+        transition.update();
+        game.update(dt);
+    };
+
+    transition.start();
+    frame();
+    game.paused = true;
+    testing::internal::CaptureStdout();
+    game.pauseButtons[c.entry].click();
+    if (c.byPauseButton) {
+        pad.buttons[7] = true;
+        frame();
+        pad.buttons[7] = false;
+    } else {
+        game.pauseButtons[0].click();
+    }
+    EXPECT_FALSE(game.paused);
+
+    // The change fades out, swaps, fades back in and ends; a second more of play.
+    for (int i = 0; i < 24; ++i)
+        frame();
+    const std::string out = "\n" + testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("\nSettings\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\nMenu\n"), std::string::npos) << out;
+    EXPECT_FALSE(transition.requested);
+    EXPECT_FALSE(screenChangePending);
+    EXPECT_FALSE(f.dir.exists("backupFile.json"));
+    EXPECT_TRUE(GameTimer::instance().running);
+    setPadStateSource({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, GamePauseDuringLevelChange,
+                         testing::Values(ResumedChoice{"SettingsThenContinue", 1, false},
+                                         ResumedChoice{"QuitThenContinue", 2, false},
+                                         ResumedChoice{"SettingsThenPauseButton", 1, true},
+                                         ResumedChoice{"QuitThenPauseButton", 2, true}),
+                         [](const testing::TestParamInfo<ResumedChoice>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Game, ContinuedSaveRaisesDeathsAndTimeButNeverLowersThem)
 {
@@ -786,7 +835,7 @@ TEST(MapTransition, AScreenThatGoesMidFadeCancelsTheChange)
 TEST(GameRealLevels, ANewGameStartsOnTheFirstLevelAndTheExitLeadsToTheSecond)
 {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     Game* game = new Game();
     ASSERT_NE(Map::loaded, nullptr) << "assets/map/map4.json loads";
     EXPECT_EQ(MapTransition::instance().path, "assets/map/map4.json");
@@ -817,7 +866,7 @@ TEST(GameRealLevels, ANewGameStartsOnTheFirstLevelAndTheExitLeadsToTheSecond)
 TEST(GameRealLevels, TheSaveListsTheLivingEnemiesByListPositionWithGaps)
 {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     Game game;
     ASSERT_GE(Enemy::instances.size(), 3u);
     ASSERT_FALSE(StaticEnemy::instances.empty());
@@ -848,7 +897,7 @@ TEST(GameRealLevels, TheSaveListsTheLivingEnemiesByListPositionWithGaps)
 TEST(GameRealLevels, OneBrokenDropperGoesPerFrame)
 {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     Game game;
     ASSERT_GE(LifeDropper::instances.size(), 2u);
     const std::size_t count = LifeDropper::instances.size();
@@ -910,6 +959,76 @@ TEST(GameHeroine, TheZonesActOnHer)
     EXPECT_LE(player->life, 0);
 }
 
+// Where a moving platform leaves the heroine in one play frame, and what of
+// the level must see her there in that same frame.
+enum class SeenBy { Vine, DeathBand, MapSwapper, Camera };
+
+struct CarriedInto {
+    const char* name;
+    b2Vec2 target; // metres, her centre once carried
+    SeenBy seenBy;
+};
+
+void PrintTo(const CarriedInto& c, std::ostream* out) { *out << c.name; }
+
+class GameCarriedByAPlatform : public testing::TestWithParam<CarriedInto> {};
+
+TEST_P(GameCarriedByAPlatform, TheZoneTestsSeeWhereItLeftHer)
+{
+    const CarriedInto& c = GetParam();
+    PlayFixture f;
+    // Nothing held: she stands still on the platform.
+    setKeyStateSource([](int) { return false; });
+    setPadStateSource([] { return PadState(); });
+    Game game;
+    Player* player = Player::existing();
+    ASSERT_NE(player, nullptr);
+
+    // A platform whose two ends are one point 5 m to its right: its first
+    // update carries her those 5 m at once. She stands on it, at rest.
+    const float shift = 5.f;
+    AnimatedSprite* sprite = spriteOnBody("assets/Platform_Horizontal.png", b2_staticBody, {0.f, 0.f});
+    const float platformY = c.target.y - player->body->size.y * 0.5f - 0.01f - sprite->body->size.y * 0.5f;
+    const b2Vec2 built{c.target.x - shift, platformY};
+    b2Body_SetTransform(sprite->body->bodyId, built, b2MakeRot(0.f));
+    new MovingPlateform(sprite, built, c.target.x, c.target.x, true);
+    placeHeroine(c.target.x - shift, c.target.y);
+
+    game.update(1.f / 60.f);
+    const b2Vec2 at = b2Body_GetPosition(player->body->bodyId);
+    ASSERT_NEAR(at.x, c.target.x, 0.01f) << "the platform carried her";
+    switch (c.seenBy) {
+    case SeenBy::Vine:
+        EXPECT_TRUE(player->touchingVine);
+        break;
+    case SeenBy::DeathBand:
+        EXPECT_LE(player->life, 0);
+        break;
+    case SeenBy::MapSwapper:
+        EXPECT_TRUE(player->exitReached);
+        EXPECT_TRUE(MapTransition::instance().requested);
+        break;
+    case SeenBy::Camera:
+        // Her x minus 48 % of the 1920 px view (14.4 m), inside the 40 m map.
+        EXPECT_NEAR(appContext->cameraOffset.x, at.x - 14.4f, 1e-3f);
+        break;
+    }
+    setKeyStateSource({});
+    setPadStateSource({});
+}
+
+// The fixture level's vine is centred at (14.5625, -11.375) m, 1 m wide; its
+// death band spans x 18.75..20.75 and y -9.375..-8.375; its map swapper spans
+// x 37.5..39.5 and reaches up to y -14.0625.
+INSTANTIATE_TEST_SUITE_P(GameHeroine, GameCarriedByAPlatform,
+                         testing::Values(CarriedInto{"OntoTheVine", {14.5625f, -11.375f}, SeenBy::Vine},
+                                         CarriedInto{"IntoTheDeathBand", {19.75f, -8.875f}, SeenBy::DeathBand},
+                                         CarriedInto{"UnderTheMapSwapper", {38.5f, -16.f}, SeenBy::MapSwapper},
+                                         CarriedInto{"AlongTheCamera", {16.f, -16.f}, SeenBy::Camera}),
+                         [](const testing::TestParamInfo<CarriedInto>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(GameHeroine, ACheckpointDoesNotSaveAHeroineWithoutLife)
 {
     PlayFixture f;
@@ -969,7 +1088,7 @@ TEST(GameHeroine, AContinuedSaveGivesHerTheSavedLifeUnlessItIsGone)
 TEST(GameRealLevels, TheHeroineStandsInTheFirstLevel)
 {
     ScratchDir dir;
-    makeContext();
+    makePlayContext();
     Game game;
     Player* player = Player::existing();
     ASSERT_NE(player, nullptr);
@@ -1009,7 +1128,7 @@ void stepAndTakeEvents()
 
 TEST(GameDispatch, EachPairReachesBothOwnersAndUnlistedShapesAreDropped)
 {
-    makeContext();
+    makePlayContext();
     b2World_SetGravity(*appContext->worldId, b2Vec2{0.f, 0.f});
     Entities* a = makeOwner({0.f, 0.f}, false);
     Entities* b = makeOwner({0.5f, 0.f}, false);

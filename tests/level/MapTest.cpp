@@ -21,6 +21,7 @@
 #include "objects/MovingPlateform.h"
 #include "objects/TreeTriggerLV2.h"
 #include "tests/TestSupport.h"
+#include "tests/app/TestWorld.h"
 
 namespace {
 
@@ -29,11 +30,7 @@ constexpr int kTile = 16;
 // The world the application makes, so handlers can build bodies.
 void makeWorld()
 {
-    if (!appContext)
-        appContext = new AppContext();
-    b2WorldDef def = b2DefaultWorldDef();
-    def.gravity = {0.0f, -10.0f};
-    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
+    makeTestWorld();
 }
 
 // A tileset of four flat tiles: 1 red, 2 green, 3 blue, 4 white.

@@ -78,18 +78,11 @@ protected:
 
     // One play frame in the play screen's order, with rocks and the owl.
     void owlFrame(Player* heroine) {
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
         b2World_Step(world, kDt, 50);
         if (heroine)
             heroine->update(kDt);
-        for (std::size_t i = 0; i < Rock::instances.size();) {
-            Rock* rock = Rock::instances[i];
-            rock->update();
-            if (rock->destroyed)
-                delete rock;
-            else
-                ++i;
-        }
+        Rock::updateAll();
         for (Launcher* launcher : Launcher::instances)
             launcher->updateAnimation();
         if (Boss_Owl::current)

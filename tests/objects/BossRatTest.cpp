@@ -456,7 +456,7 @@ TEST_F(BossRatTest, ALongFightBringsTheRageAndItsFasterDashes) {
     float fastest = 0.0f;
     testing::internal::CaptureStdout();
     for (int i = 0; i < 60 * 150 && Boss_Rat::current; ++i) {
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
         b2World_Step(world, kDt, 50);
         rat->update(kDt, heroine);
         AnimatedSprite::updateAll(kDt, 0.0f);
@@ -482,7 +482,7 @@ TEST_F(BossRatTest, ABiteStrikesOnItsThirdAndSixthPictures) {
     std::vector<float> strikes;
     std::size_t boxes = HitBox::instances.size();
     for (int i = 1; i <= 60 && rat->state == RatState::Melee_Strike; ++i) {
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
         b2World_Step(world, kDt, 50);
         rat->update(kDt, heroine);
         if (HitBox::instances.size() > boxes)

@@ -343,21 +343,13 @@ const char* const kZoneLevel = R"({
 
 TEST(CompanionInPlay, TheGameScreenMakesDrivesAndDeletesIt)
 {
-    namespace fs = std::filesystem;
     ScratchDir dir;
-    appContext = new AppContext();
-    b2WorldDef def = b2DefaultWorldDef();
-    appContext->worldId = new b2WorldId(b2CreateWorld(&def));
+    makeTestWorld();
     appContext->view.setSize(1920.f, 1080.f);
     setKeyStateSource([](int) { return false; });
     setPadStateSource([] { return PadState(); });
     setDebugOutputSink([](std::string_view) {});
-    fs::remove("assets");
-    fs::create_directories("assets/map");
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(sourcePath("assets"), ec))
-        if (entry.path().filename() != "map")
-            fs::create_symlink(entry.path(), fs::path("assets") / entry.path().filename(), ec);
+    dir.useOwnMaps();
     dir.write("assets/map/zone.json", kZoneLevel);
     MapTransition::instance().path = "assets/map/zone.json";
 

@@ -17,7 +17,7 @@ class EnemyHeroineTest : public PlayerFixture {
 protected:
     // One play frame in the play screen's order, enemies and shots included.
     void playFrame() {
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
         b2World_Step(world, kDt, 50);
         for (HitBox* box : std::vector<HitBox*>(HitBox::instances))
             if (HitBox::isListed(box))

@@ -16,6 +16,7 @@
 #include "app/Material.h"
 #include "app/MaterialManager.h"
 #include "app/SoundManager.h"
+#include "level/Game.h"
 #include "level/Map.h"
 #include "objects/HitBox.h"
 #include "objects/Projectil.h"
@@ -247,7 +248,7 @@ const EnemyMetric kEnemyMetrics[] = {
          shot->update(kDt);
          const float x0 = positionOf(shot).x;
          for (int i = 0; i < 30; ++i) {
-             dispatchWorldEvents(s.world);
+             handOverStepEvents(s.world);
              b2World_Step(s.world, kDt, 50);
              shot->update(kDt);
          }

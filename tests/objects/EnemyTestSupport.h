@@ -67,7 +67,7 @@ inline b2Vec2 positionOf(const Entities* e) {
 
 // One play frame as the Game screen runs it, for the enemies alone.
 inline void playFrame(b2WorldId world, float dt, Player* player = nullptr) {
-    dispatchWorldEvents(world);
+    handOverStepEvents(world);
     b2World_Step(world, dt, 50);
     for (Enemy* e : Enemy::getAll())
         e->update(dt, player);

@@ -113,11 +113,11 @@ TEST_F(EntitiesTest, EventsStayOffUntilTheOwnerEnablesThem) {
 
     auto runFrames = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
-            dispatchWorldEvents(world);
+            handOverStepEvents(world);
             AnimatedSprite::updateAll(1.0f / 60.0f, 0.0f);
             b2World_Step(world, 1.0f / 60.0f, 50);
         }
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
     };
 
     runFrames(30);

@@ -15,7 +15,7 @@ protected:
 
     // The hit-box step of a play frame, after the events and the step.
     bool hitBoxStep() {
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
         b2World_Step(world, kDt, 50);
         parryHappened = false;
         for (HitBox* b : std::vector<HitBox*>(HitBox::instances)) {

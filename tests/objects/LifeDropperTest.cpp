@@ -40,7 +40,7 @@ TEST_F(LifeDropperTest, OnlyAMeleeStrikeBreaksItAndItDropsOnePickup) {
     // The strike arrives through the world's events.
     makeStrike({4.0f, 2.0f}, ShapeTags::PlayerAttack);
     b2World_Step(world, 1.0f / 60.0f, 50);
-    dispatchWorldEvents(world);
+    handOverStepEvents(world);
     ASSERT_TRUE(d->sensorBeginPending);
     d->onSensorBegin(d->sensorBeginOther);
     EXPECT_TRUE(d->broken);
@@ -64,7 +64,7 @@ TEST_F(LifeDropperTest, APartnerGoneBeforeItsEventIsIgnored) {
     LifeDropper* d = makeDropperAt({0.0f, 0.0f}, 0);
     PhysicsBody* swing = makeStrike({0.0f, 0.0f}, ShapeTags::PlayerAttack);
     b2World_Step(world, 1.0f / 60.0f, 50);
-    dispatchWorldEvents(world);
+    handOverStepEvents(world);
     ASSERT_TRUE(d->sensorBeginPending);
     swing->destroy();
     d->onSensorBegin(d->sensorBeginOther);

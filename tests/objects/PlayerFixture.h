@@ -61,7 +61,7 @@ public:
     // One play frame as the playing screen runs it: the last step's events,
     // the step, the hit boxes, the heroine, the sprites.
     void frame(float dt = kDt) {
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
         b2World_Step(world, dt, 50);
         for (HitBox* box : std::vector<HitBox*>(HitBox::instances)) {
             if (HitBox::isListed(box))

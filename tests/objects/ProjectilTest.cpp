@@ -20,7 +20,7 @@ protected:
 
     // Events, step and the projectiles' update, as the play frame runs them.
     void flight(float dt) {
-        dispatchWorldEvents(world);
+        handOverStepEvents(world);
         for (AnimatedSprite* s : AnimatedSprite::instances)
             s->syncEventFlags();
         b2World_Step(world, dt, 50);

@@ -36,7 +36,7 @@ public:
     // then handed over and resolved.
     void hitBoxFrames() {
         for (int i = 0; i < 2; ++i) {
-            dispatchWorldEvents(world);
+            handOverStepEvents(world);
             b2World_Step(world, kDt, 50);
             parryHappened = false;
             for (HitBox* b : std::vector<HitBox*>(HitBox::instances))
@@ -95,7 +95,7 @@ void rockFalls(PropScene& s, bool onHer) {
     rock->state = RockState::Falling;
     for (int i = 0; i < 120 && !Rock::instances.empty() && Rock::instances.front()->state == RockState::Falling; ++i) {
         b2World_Step(s.world, kDt, 50);
-        dispatchWorldEvents(s.world);
+        handOverStepEvents(s.world);
         Rock* r = Rock::instances.front();
         r->update();
         if (r->destroyed)

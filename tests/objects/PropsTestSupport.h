@@ -13,9 +13,7 @@ inline PhysicsBody* taggedBody(const char* tag, b2BodyType type, b2Vec2 position
     PhysicsBody* body = new PhysicsBody(type, position, ShapeKind::Box, size, sensor);
     if (tag)
         setShapeTag(body->shapeId, tag);
-    body->eventsEnabled = true;
-    b2Shape_EnableContactEvents(body->shapeId, true);
-    b2Shape_EnableSensorEvents(body->shapeId, true);
+    body->switchOnEvents();
     return body;
 }
 
@@ -37,7 +35,7 @@ inline AnimatedSprite* spriteOnBody(const std::string& texture, b2BodyType type,
 // A 60 Hz step and the hand-over of its events as flags.
 inline void stepFrame(b2WorldId world) {
     b2World_Step(world, 1.0f / 60.0f, 50);
-    dispatchWorldEvents(world);
+    handOverStepEvents(world);
 }
 
 inline int occurrences(const std::string& text, const std::string& line) {

@@ -35,14 +35,7 @@ Launcher* makeLauncher(const char* name, int direction, b2Vec2 centre) {
 // The play screen's rock step: update, and delete a rock that says it is done.
 void rockFrame(b2WorldId world) {
     stepFrame(world);
-    for (std::size_t i = 0; i < Rock::instances.size();) {
-        Rock* rock = Rock::instances[i];
-        rock->update();
-        if (rock->destroyed)
-            delete rock;
-        else
-            ++i;
-    }
+    Rock::updateAll();
 }
 
 bool isListedSprite(const AnimatedSprite* sprite) {

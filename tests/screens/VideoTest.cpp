@@ -265,16 +265,24 @@ TEST_F(VideoScreen, HoverTakesTheActiveListOnly)
 
 TEST_F(VideoScreen, TheFactoryBuildsEachSettingsScreenWithItsSelection)
 {
-    State* video = screenBuilder(ScreenId::Video)(3);
+    const auto build = [](ScreenId id, std::int32_t argument) {
+        currentScreenId = id;
+        screenArgument = argument;
+        createScreen();
+        State* built = currentScreen;
+        currentScreen = nullptr;
+        return built;
+    };
+    State* video = build(ScreenId::Video, 3);
     ASSERT_NE(dynamic_cast<Video*>(video), nullptr);
     EXPECT_EQ(static_cast<Video*>(video)->selectedIndex, 3);
     delete video;
     // The hub passes 0; anything past the list is kept inside it.
-    State* audio = screenBuilder(ScreenId::Audio)(5);
+    State* audio = build(ScreenId::Audio, 5);
     ASSERT_NE(dynamic_cast<Audio*>(audio), nullptr);
     EXPECT_EQ(static_cast<Audio*>(audio)->selectedIndex, 0);
     delete audio;
-    State* controls = screenBuilder(ScreenId::Controls)(0);
+    State* controls = build(ScreenId::Controls, 0);
     ASSERT_NE(dynamic_cast<Controls*>(controls), nullptr);
     delete controls;
 }
