@@ -11,6 +11,26 @@ int g_staleIdCalls = 0;
 
 std::vector<World*> g_worlds;
 std::vector<int> g_freeWorlds;
+
+namespace {
+
+// The records outlive their worlds (a stale world id must stay detectable)
+// but not the process: they go when the program ends, with any world the
+// program left undestroyed.
+struct WorldRecordsAtExit {
+    ~WorldRecordsAtExit()
+    {
+        for (World* w : g_worlds) {
+            if (w != nullptr) {
+                delete w->world;
+                delete w;
+            }
+        }
+        g_worlds.clear();
+    }
+} const g_worldRecordsAtExit;
+
+} // namespace
 uint16_t g_nextSlotGeneration = 0;
 
 World* findWorld(b2WorldId id)
