@@ -1,14 +1,23 @@
 #include "screens/Audio.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <SFML/Audio/Listener.hpp>
 
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Sleep.hpp>
+#include <SFML/Window/Mouse.hpp>
+
+#include "app/AppContext.h"
 #include "app/InputManager.h"
 #include "app/SoundManager.h"
 #include "tests/TestSupport.h"
+#include "tests/e2e/GameProcess.h"
 #include "tests/screens/HeldInput.h"
 
 namespace {
@@ -232,4 +241,65 @@ TEST_F(AudioScreen, HoveringQuitTakesTheFocusFromTheSliders)
     EXPECT_EQ(audio.selectedIndex, 0);
     EXPECT_EQ(selectedSliders(audio), 0);
     EXPECT_TRUE(audio.hovering);
+}
+
+// A real drag: the pointer is moved on an X server of this test's own, so
+// the slider reads it where the player would have put it.
+TEST(AudioOnOwnDisplay, DraggingTheKnobSetsTheVolumeUntilTheRelease)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    display.useInThisProcess();
+    ScratchDir dir;
+    inputManager = new InputManager();
+    HeldInput input;
+    appContext = new AppContext();
+    appContext->window = new sf::RenderWindow(sf::VideoMode(1920, 1080), "drag", sf::Style::None);
+    sf::RenderWindow& window = *appContext->window;
+    window.setPosition({0, 0});
+    soundVolume = 100.f;
+    std::vector<std::string> sounds;
+    SoundManager::setCallLog(&sounds);
+
+    Audio audio(0);
+    Slider& sound = audio.sliders[1];
+    const sf::FloatRect bar = sound.bar.getGlobalBounds();
+    const int y = static_cast<int>(bar.top + bar.height / 2.f);
+    auto pointAt = [&](float fraction) {
+        sf::Mouse::setPosition({static_cast<int>(bar.left + fraction * bar.width), y}, window);
+        // The warp reaches the server before the pointer is read back.
+        for (int i = 0; i < 100 && sf::Mouse::getPosition(window).x != static_cast<int>(bar.left + fraction * bar.width); ++i)
+            sf::sleep(sf::milliseconds(10));
+    };
+    auto button = [&](float fraction) {
+        sf::Event::MouseButtonEvent e{};
+        e.button = sf::Mouse::Left;
+        e.x = static_cast<int>(bar.left + fraction * bar.width);
+        e.y = y;
+        return e;
+    };
+
+    // Grab the knob where it stands (the volume the screen opened with).
+    const float start = sound.value;
+    pointAt(start);
+    audio.mouseButtonPressed(button(start), window);
+    audio.update(0.016f);
+    EXPECT_NEAR(soundVolume, start * 100.f, 0.5f);
+
+    const struct { float to, volume; } path[] = {{0.75f, 75.f}, {0.25f, 25.f}, {1.5f, 100.f}, {-0.5f, 0.f}};
+    for (const auto& p : path) {
+        pointAt(std::clamp(p.to, -0.2f, 1.2f));
+        audio.update(0.016f);
+        EXPECT_NEAR(soundVolume, p.volume, 0.5f) << "pointer at " << p.to << " of the bar";
+    }
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "play FlipCardSFX"), sounds.end()) << "the drag is heard";
+
+    // After the release the pointer moves alone.
+    audio.mouseButtonReleased(button(0.f), window);
+    pointAt(0.5f);
+    audio.update(0.016f);
+    EXPECT_NEAR(soundVolume, 0.f, 0.5f);
+    SoundManager::setCallLog(nullptr);
 }

@@ -276,3 +276,25 @@ TEST_F(VideoScreen, TheFactoryBuildsEachSettingsScreenWithItsSelection)
     ASSERT_NE(dynamic_cast<Controls*>(controls), nullptr);
     delete controls;
 }
+
+// The chosen rate reaches the window: its limiter then holds every frame for
+// at least 1/30 s, so ten frames after the first can not take less than
+// 10/30 s however fast the machine is.
+TEST_F(VideoScreen, ThirtyFramesASecondHoldsTheWindowsFrames)
+{
+    appContext = new AppContext();
+    appContext->window = new sf::RenderWindow(sf::VideoMode(64, 64), "rate");
+    sf::RenderWindow& window = *appContext->window;
+    window.setVerticalSyncEnabled(false);
+    window.setFramerateLimit(0);
+    Video video(2);
+    input.press(video, D::Confirm);
+    input.press(video, D::Confirm); // the list opens on its top entry, 30
+    ASSERT_EQ(video.framerate, 30);
+
+    window.display();
+    sf::Clock clock;
+    for (int i = 0; i < 10; ++i)
+        window.display();
+    EXPECT_GE(clock.getElapsedTime().asSeconds(), 10.f / 30.f - 0.01f);
+}
