@@ -11,6 +11,7 @@
 #include "app/InputManager.h"
 #include "app/PhysicsBody.h"
 #include "app/physics/PhysicsApi.h"
+#include "app/SoundManager.h"
 #include "app/State.h"
 #include "app/TextEncoding.h"
 #include "level/GameTimer.h"
@@ -20,7 +21,9 @@
 #include "level/SaveManager.h"
 #include "objects/BossTransition.h"
 #include "objects/Bumper.h"
+#include "objects/Companion.h"
 #include "objects/Enemy.h"
+#include "objects/HitBox.h"
 #include "objects/Launcher.h"
 #include "objects/MovingPlateform.h"
 #include "objects/Player.h"
@@ -880,4 +883,147 @@ TEST(GameDispatch, EachPairReachesBothOwnersAndUnlistedShapesAreDropped)
     dispatchBeginEvents();
     dispatchEndEvents();
     EXPECT_FALSE(visitor->sensorEndPending);
+}
+
+namespace {
+
+// kLevel with more objects in its object layer, inserted before the others.
+std::string levelWith(const std::string& objects)
+{
+    std::string level = kLevel;
+    const std::string anchor = R"("objects":[)";
+    level.insert(level.find(anchor) + anchor.size(), objects + ",");
+    return level;
+}
+
+std::size_t countOf(const std::vector<std::string>& log, const std::string& call)
+{
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), call));
+}
+
+// Sound calls of the play frames run while it lives.
+struct SoundLog {
+    SoundLog() { SoundManager::setCallLog(&calls); }
+    ~SoundLog() { SoundManager::setCallLog(nullptr); }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST(GameTeardown, TheSweepLeavesNoObjectOfTheLevelBehind)
+{
+    PlayFixture f;
+    f.dir.write(kLevelPath, levelWith(R"(
+      {"id":20,"name":"","type":"Launcher","x":400,"y":1088,"width":64,"height":64,"rotation":0,"visible":true},
+      {"id":21,"name":"","type":"TreeTriggerLV2","x":1500,"y":900,"width":128,"height":128,"rotation":0,"visible":true},
+      {"id":22,"name":"light","type":"light","x":700,"y":900,"width":0,"height":0,"rotation":0,"visible":true},
+      {"id":23,"name":"","type":"LifeDropper","x":800,"y":1088,"width":64,"height":64,"rotation":0,"visible":true},
+      {"id":24,"name":"","type":"bumper","x":1000,"y":1088,"width":64,"height":32,"rotation":0,"visible":true},
+      {"id":25,"name":"props","type":"props","x":1100,"y":1088,"width":64,"height":64,"rotation":0,"visible":true})"));
+    Game game;
+    ASSERT_EQ(Launcher::instances.size(), 1u);
+    ASSERT_EQ(TreeTriggerLV2::instances.size(), 1u);
+    ASSERT_EQ(LifeDropper::instances.size(), 1u);
+    ASSERT_EQ(Bumper::instances.size(), 1u);
+    ASSERT_GE(Light::instances.size(), 2u);
+    game.update(1.f / 60.f);
+
+    // What a level change does before it loads the next map.
+    delete Companion::existing();
+    delete Player::existing();
+    tearDownLevelObjects();
+    EXPECT_TRUE(Launcher::instances.empty());
+    EXPECT_TRUE(TreeTriggerLV2::instances.empty());
+    EXPECT_TRUE(LifeDropper::instances.empty());
+    EXPECT_TRUE(Bumper::instances.empty());
+    EXPECT_TRUE(Map::checkpoints.empty());
+    EXPECT_TRUE(Map::endZones.empty());
+    EXPECT_TRUE(Map::vines.empty());
+    EXPECT_TRUE(Map::deathZones.empty());
+    EXPECT_TRUE(Map::teleporters.empty());
+    EXPECT_EQ(Map::mapSwapper, nullptr);
+    EXPECT_TRUE(Light::instances.empty());
+    EXPECT_TRUE(Entities::instances.empty());
+    EXPECT_TRUE(PhysicsBody::instances.empty());
+    EXPECT_TRUE(AnimatedSprite::instances.empty());
+}
+
+TEST(GameFrame, AParryEndsTheFrameBeforeTheHeroineAndTheZones)
+{
+    PlayFixture f;
+    SoundLog sounds;
+    Game game;
+    game.update(1.f / 60.f);
+    auto* attack = new HitBox(new PhysicsBody(b2_kinematicBody, {30.f, -5.f}, ShapeKind::Box, {1.f, 1.f}, true),
+                              ShapeTags::EnemyAttack);
+    // Apart, so that only the event handed over below meets them.
+    auto* parry = new HitBox(new PhysicsBody(b2_kinematicBody, {36.f, -5.f}, ShapeKind::Box, {1.f, 1.f}, true),
+                             ShapeTags::PlayerParry);
+    // She stands in the checkpoint as the parry box meets the strike.
+    placeHeroine(10.2f, -16.5f);
+    const b2Vec2 camera = appContext->cameraOffset;
+    parry->sensorBeginPending = true;
+    parry->sensorBeginOther = attack->body;
+    sounds.calls.clear();
+    game.update(1.f / 60.f);
+    EXPECT_FALSE(f.dir.exists("saveFile.json")) << "no zone is tested in the frame of a parry";
+    EXPECT_EQ(countOf(sounds.calls, "play save_sound"), 0u);
+    EXPECT_EQ(appContext->cameraOffset.x, camera.x) << "nor does the camera follow her";
+
+    game.update(1.f / 60.f);
+    EXPECT_TRUE(f.dir.exists("saveFile.json")) << "the next frame runs in full";
+    EXPECT_EQ(countOf(sounds.calls, "play save_sound"), 1u);
+}
+
+TEST(GameFrame, TwoCheckpointsUnderHerBothSaveInOneFrame)
+{
+    PlayFixture f;
+    // A second checkpoint, earlier in the list, whose strip also holds x = 10.2 m.
+    f.dir.write(kLevelPath, levelWith(
+        R"({"id":30,"name":"","type":"Checkpoint","x":672,"y":1024,"width":0,"height":0,"rotation":0,"visible":true})"));
+    SoundLog sounds;
+    Game game;
+    ASSERT_EQ(Map::checkpoints.size(), 2u);
+    placeHeroine(10.2f, -16.5f);
+    sounds.calls.clear();
+    game.update(1.f / 60.f);
+    EXPECT_EQ(countOf(sounds.calls, "play save_sound"), 2u);
+    EXPECT_TRUE(Map::checkpoints[0]->used);
+    EXPECT_TRUE(Map::checkpoints[1]->used);
+    // The later save wins the file: the second checkpoint's centre (10, -17).
+    Json::Value root;
+    ASSERT_TRUE(SaveManager::readSaveFile("saveFile.json", root));
+    EXPECT_DOUBLE_EQ(root["entities"]["player"]["pos"]["x"].asDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(root["entities"]["player"]["pos"]["y"].asDouble(), -17.0);
+    EXPECT_TRUE(root["entities"]["checkpoints"][0]["used"].asBool());
+    EXPECT_TRUE(root["entities"]["checkpoints"][1]["used"].asBool());
+}
+
+TEST(Game, TheBackupsCheckpointsWinOverTheSavesWhenBothExist)
+{
+    auto file = [](bool used) {
+        return std::string(R"({"entities":{"player":{"deathCount":0,"life":5,"pos":{"x":2.0,"y":-3.0}},)")
+               + R"("checkpoints":[{"used":)" + (used ? "true" : "false")
+               + R"(}]},"gameTimer":{"timer":1.0},"map":{"name":"assets/map/level.json"}})";
+    };
+    // -1: no such file; 0 or 1: the file marks the checkpoint unused or used.
+    const struct { int save; int backup; bool fires; } cases[] = {
+        {0, -1, true}, {0, 1, false}, {1, 0, true}, {-1, 1, false}, {1, -1, false},
+    };
+    for (const auto& c : cases) {
+        PlayFixture f;
+        if (c.save >= 0)
+            f.dir.write("saveFile.json", file(c.save == 1));
+        if (c.backup >= 0)
+            f.dir.write("backupFile.json", file(c.backup == 1));
+        SaveManager::instance().checkSaveFile();
+        SoundLog sounds;
+        Game game;
+        placeHeroine(10.2f, -16.5f);
+        sounds.calls.clear();
+        game.update(1.f / 60.f);
+        EXPECT_EQ(countOf(sounds.calls, "play save_sound"), c.fires ? 1u : 0u)
+            << "save " << c.save << ", backup " << c.backup;
+        EXPECT_EQ(Map::checkpoints[0]->used, true);
+    }
 }
