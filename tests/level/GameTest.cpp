@@ -1,8 +1,12 @@
 #include "level/Game.h"
 
 #include <filesystem>
+#include <sstream>
 
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Sleep.hpp>
+#include <SFML/Window/Mouse.hpp>
 #include <gtest/gtest.h>
 
 #include "app/AnimatedSprite.h"
@@ -37,6 +41,8 @@
 #include "objects/StaticEnemy.h"
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
+#include "tests/e2e/GameProcess.h"
+#include "tests/screens/HeldInput.h"
 
 namespace {
 
@@ -1025,5 +1031,96 @@ TEST(Game, TheBackupsCheckpointsWinOverTheSavesWhenBothExist)
         EXPECT_EQ(countOf(sounds.calls, "play save_sound"), c.fires ? 1u : 0u)
             << "save " << c.save << ", backup " << c.backup;
         EXPECT_EQ(Map::checkpoints[0]->used, true);
+    }
+}
+
+namespace {
+
+sf::Vector2i centreOf(const Button& button)
+{
+    const sf::FloatRect b = button.background.getGlobalBounds();
+    return {static_cast<int>(b.left + b.width / 2.f), static_cast<int>(b.top + b.height / 2.f)};
+}
+
+// The pause choices' console words among the lines of `out`, in order.
+std::string choicesIn(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string line, words;
+    while (std::getline(lines, line))
+        if (line == "Settings" || line == "Menu")
+            words += line + "\n";
+    return words;
+}
+
+} // namespace
+
+// The pointer resting on an entry picks it, silently, paused or not; the
+// confirm key then chooses what the pointer picked.
+TEST(GamePause, TheHoveredEntryIsTheOneConfirmChooses)
+{
+    const struct { bool pausedWhileHovering; std::size_t entry; const char* word; bool pausedAfter; } cases[] = {
+        {true, 2, "Menu\n", true},
+        {true, 1, "Settings\n", true},
+        {false, 2, "Menu\n", true},
+        {true, 0, "", false},
+    };
+    for (const auto& c : cases) {
+        PlayFixture f;
+        inputManager = new InputManager();
+        HeldInput input;
+        SoundLog sounds;
+        Game game;
+        sf::RenderWindow idle;
+        game.paused = c.pausedWhileHovering;
+        const sf::Vector2i at = centreOf(game.pauseButtons[c.entry]);
+        sounds.calls.clear();
+        game.mouseMoved(sf::Event::MouseMoveEvent{at.x, at.y}, idle);
+        EXPECT_TRUE(sounds.calls.empty()) << "hovering the pause menu is silent";
+        game.paused = true;
+        testing::internal::CaptureStdout();
+        input.press(game, MenuDirection::Confirm);
+        EXPECT_EQ(choicesIn(testing::internal::GetCapturedStdout()), c.word) << "entry " << c.entry;
+        EXPECT_EQ(game.paused, c.pausedAfter) << "entry " << c.entry;
+        EXPECT_EQ(countOf(sounds.calls, "play selectionClick"), 1u);
+    }
+}
+
+// A real click: the game reads the pointer from the window, so the pointer
+// is put there on an X server of this test's own.
+TEST(GamePauseOnOwnDisplay, AClickChoosesTheEntryUnderThePointerOnlyWhilePaused)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    display.useInThisProcess();
+    sf::RenderWindow window(sf::VideoMode(1920, 1080), "pause", sf::Style::None);
+    window.setPosition({0, 0});
+    const struct { bool paused; std::size_t entry; const char* word; sf::Mouse::Button button; } cases[] = {
+        {true, 1, "Settings\n", sf::Mouse::Left},
+        {true, 2, "Menu\n", sf::Mouse::Left},
+        {false, 2, "", sf::Mouse::Left},
+        {true, 2, "", sf::Mouse::Right},
+    };
+    for (const auto& c : cases) {
+        PlayFixture f;
+        Game game;
+        game.paused = c.paused;
+        const sf::Vector2i at = centreOf(game.pauseButtons[c.entry]);
+        sf::Mouse::setPosition(at, window);
+        for (int i = 0; i < 100 && sf::Mouse::getPosition(window) != at; ++i)
+            sf::sleep(sf::milliseconds(10));
+        ASSERT_EQ(sf::Mouse::getPosition(window), at);
+        sf::Event::MouseButtonEvent press{};
+        press.button = c.button;
+        press.x = at.x;
+        press.y = at.y;
+        testing::internal::CaptureStdout();
+        game.mouseButtonPressed(press, window);
+        EXPECT_EQ(choicesIn(testing::internal::GetCapturedStdout()), c.word)
+            << "entry " << c.entry << " paused " << c.paused;
+        EXPECT_EQ(screenChangePending, *c.word != '\0');
+        screenChangePending = false;
     }
 }
