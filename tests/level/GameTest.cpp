@@ -15,6 +15,7 @@
 #include "app/InputManager.h"
 #include "app/PhysicsBody.h"
 #include "app/physics/PhysicsApi.h"
+#include "app/ShaderManager.h"
 #include "app/SoundManager.h"
 #include "app/State.h"
 #include "app/TextEncoding.h"
@@ -1123,4 +1124,54 @@ TEST(GamePauseOnOwnDisplay, AClickChoosesTheEntryUnderThePointerOnlyWhilePaused)
         EXPECT_EQ(screenChangePending, *c.word != '\0');
         screenChangePending = false;
     }
+}
+
+// The HUD is drawn over the composed lighting, so the dark of the level never
+// dims it: every opaque pixel of the life bar shows as the bar alone does.
+TEST(GameDrawing, TheLifeBarIsNotDarkenedByTheLighting)
+{
+    PlayFixture f;
+    // The first level is the one lit by lights in the dark.
+    f.dir.write("assets/map/map4.json", kLevel);
+    MapTransition::instance().path = "assets/map/map4.json";
+    ShaderManager::load("assets/shaders/blur.shader");
+    ShaderManager::load("assets/shaders/base_light.shader");
+    Game game;
+    for (int i = 0; i < 5; ++i)
+        game.update(1.f / 60.f);
+    ASSERT_TRUE(lightingEnabled);
+    sf::RenderTexture frame;
+    ASSERT_TRUE(frame.create(1920, 1080));
+    frame.clear(sf::Color::White);
+    game.draw(frame);
+    frame.display();
+    const sf::Image shown = frame.getTexture().copyToImage();
+
+    sf::RenderTexture alone;
+    ASSERT_TRUE(alone.create(1920, 1080));
+    alone.clear(sf::Color::Transparent);
+    for (const sf::Sprite* part : {&game.healthBar.leftCap, &game.healthBar.middle, &game.healthBar.rightCap,
+                                   &game.healthBar.frame})
+        alone.draw(*part);
+    alone.display();
+    const sf::Image bar = alone.getTexture().copyToImage();
+
+    int opaque = 0;
+    int dimmed = 0;
+    for (unsigned y = 0; y < 1080; y += 2)
+        for (unsigned x = 0; x < 1920; x += 2) {
+            const sf::Color want = bar.getPixel(x, y);
+            if (want.a != 255 || want.r + want.g + want.b < 120)
+                continue;
+            ++opaque;
+            const sf::Color got = shown.getPixel(x, y);
+            if (std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b) > 12)
+                ++dimmed;
+        }
+    ASSERT_GT(opaque, 100) << "the life bar shows";
+    EXPECT_EQ(dimmed, 0) << "of " << opaque << " pixels";
+    // The level around it is dark: the lighting did run.
+    EXPECT_LT(shown.getPixel(1900, 20).r, 100);
+    releaseLighting();
+    ShaderManager::unloadAll();
 }
