@@ -3,7 +3,9 @@
 // dashes, swings, parries, aims and shoots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
@@ -40,16 +42,77 @@ bool holdUntil(GameProcess& game, const std::string& key, const std::string& tex
     return game.keyUp(key) && seen;
 }
 
-// How many pixels (of every fourth row and column) differ between two screenshots.
-int changedPixels(const sf::Image& a, const sf::Image& b)
+// The HUD and the companion's dialog take the top of the screen; below them
+// only the level shows.
+constexpr unsigned kBelowTheHud = 240;
+
+// Pixels of the level (below the HUD) brighter than 40 in some channel.
+int litLevelPixels(const sf::Image& image)
 {
-    int changed = 0;
-    for (unsigned y = 0; y < 1080; y += 4)
-        for (unsigned x = 0; x < 1920; x += 4)
-            if (a.getPixel(x, y) != b.getPixel(x, y))
-                ++changed;
-    return changed;
+    int lit = 0;
+    for (unsigned y = kBelowTheHud; y < 1080; ++y)
+        for (unsigned x = 0; x < 1920; ++x) {
+            const sf::Color c = image.getPixel(x, y);
+            lit += (c.r > 40 || c.g > 40 || c.b > 40) ? 1 : 0;
+        }
+    return lit;
 }
+
+// The level is dark but for the light the heroine carries: the mean x of the
+// light below the HUD, each pixel weighted by how far it is above the dark.
+double lightCentreX(const sf::Image& image)
+{
+    double weight = 0.0, sum = 0.0;
+    for (unsigned y = kBelowTheHud; y < 1080; y += 2)
+        for (unsigned x = 0; x < 1920; x += 2) {
+            const sf::Color c = image.getPixel(x, y);
+            const double w = std::max(0.0, (c.r + c.g + c.b) / 3.0 - 25.0);
+            weight += w;
+            sum += w * x;
+        }
+    return weight > 0.0 ? sum / weight : 960.0;
+}
+
+// How far the camera went right from a to b, following her: the floor then
+// slides as far left on screen. The slide that best lays b's lower band over
+// a's, or 0 when no slide matches clearly better than none.
+int cameraScroll(const sf::Image& a, const sf::Image& b)
+{
+    auto mismatch = [&](int dx) {
+        double sum = 0.0;
+        for (unsigned y = 720; y < 1080; y += 4)
+            for (int x = 480; x < 1440; x += 4) {
+                const sf::Color p = a.getPixel(static_cast<unsigned>(x), y);
+                const sf::Color q = b.getPixel(static_cast<unsigned>(x + dx), y);
+                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+        return sum;
+    };
+    const double still = mismatch(0);
+    int best = 0;
+    double bestMismatch = still;
+    for (int dx = -440; dx <= 440; dx += 4) {
+        const double m = mismatch(dx);
+        if (m < bestMismatch) {
+            bestMismatch = m;
+            best = dx;
+        }
+    }
+    return bestMismatch < 0.7 * still ? -best : 0;
+}
+
+// How far she went to the right (negative: left) between two screenshots, in
+// screen pixels: her light's move on screen, plus the camera's when it
+// followed her. Dust, the companion's bob and the dialog's typing move none
+// of these.
+double heroineMove(const sf::Image& a, const sf::Image& b)
+{
+    return lightCentreX(b) - lightCentreX(a) + cameraScroll(a, b);
+}
+
+// Well below what one second of walking covers, well above what standing
+// still shows.
+constexpr double kMoved = 60.0;
 
 // Strongly red pixels of the whole screen.
 int redPixels(const sf::Image& image)
@@ -85,14 +148,19 @@ TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
 
     sf::Image standing;
     ASSERT_TRUE(game.screenshot(standing));
-    EXPECT_TRUE(hasPixelBrighterThan(standing, 40)) << "the level does not show";
+    EXPECT_GT(litLevelPixels(standing), 20000) << "the level does not show";
+    // Standing still she does not move, whatever else on screen does.
+    pause(1.0);
+    sf::Image stillStanding;
+    ASSERT_TRUE(game.screenshot(stillStanding));
+    EXPECT_LT(std::abs(heroineMove(standing, stillStanding)), kMoved);
 
     // Walking to the right: she (and the camera with her) moves.
     ASSERT_TRUE(press(game, "d", 1.5));
     pause(0.5);
     sf::Image walked;
     ASSERT_TRUE(game.screenshot(walked));
-    EXPECT_GT(changedPixels(standing, walked), 200);
+    EXPECT_GT(heroineMove(stillStanding, walked), kMoved);
 
     // Running back to the left (the first step of the level stops her on the right).
     ASSERT_TRUE(game.keyDown("Shift_L"));
@@ -101,7 +169,7 @@ TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
     pause(0.5);
     sf::Image ran;
     ASSERT_TRUE(game.screenshot(ran));
-    EXPECT_GT(changedPixels(walked, ran), 200);
+    EXPECT_LT(heroineMove(walked, ran), -kMoved);
 
     // Each action below prints its line in the update that starts it.
     ASSERT_TRUE(holdUntil(game, "space", "Player Jumping\n", 5.0)) << game.output();
@@ -138,7 +206,7 @@ TEST(HeroineFlow, SheMovesFightsAndShootsInTheFirstLevel)
     pause(0.5);
     sf::Image after;
     ASSERT_TRUE(game.screenshot(after));
-    EXPECT_GT(changedPixels(before, after), 200);
+    EXPECT_GT(heroineMove(before, after), kMoved);
 
     EXPECT_EQ(game.stop(), 0) << game.errors();
 }
