@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Sleep.hpp>
+#include <SFML/Window/Mouse.hpp>
 #include <gtest/gtest.h>
 
 #include "app/InputManager.h"
@@ -17,6 +20,7 @@
 #include "screens/MenuMechanics.h"
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
+#include "tests/e2e/GameProcess.h"
 
 namespace {
 
@@ -372,4 +376,91 @@ TEST_F(MenuScreens, EachScreenRemembersTheHoveredEntryAcrossVisits)
         1);
     hoverAcrossVisits<End>(
         sounds, [] { return std::make_unique<End>(); }, [](End& m) -> std::vector<Button>& { return m.buttons; }, 0);
+}
+
+namespace {
+
+struct Click {
+    std::string printed;
+    ScreenId requested;
+    bool pending;
+    int clicks;
+};
+
+// Puts the real pointer on entry `entry` of a freshly built screen and
+// presses `button` there; what the player then gets.
+template <typename Screen, typename Build, typename List>
+Click clickOn(sf::RenderWindow& window, Build build, List list, std::size_t entry, sf::Mouse::Button button)
+{
+    screenChangePending = false;
+    std::unique_ptr<Screen> screen = build();
+    std::vector<std::string> sounds;
+    SoundManager::setCallLog(&sounds);
+    const sf::Event::MouseMoveEvent at = over(list(*screen), entry);
+    sf::Mouse::setPosition({at.x, at.y}, window);
+    for (int i = 0; i < 100 && sf::Mouse::getPosition(window) != sf::Vector2i(at.x, at.y); ++i)
+        sf::sleep(sf::milliseconds(10));
+    sf::Event::MouseButtonEvent press{};
+    press.button = button;
+    press.x = at.x;
+    press.y = at.y;
+    testing::internal::CaptureStdout();
+    screen->mouseButtonPressed(press, window);
+    Click got{testing::internal::GetCapturedStdout(), nextScreenId, screenChangePending, 0};
+    SoundManager::setCallLog(nullptr);
+    got.clicks = static_cast<int>(std::count(sounds.begin(), sounds.end(), "play selectionClick"));
+    return got;
+}
+
+} // namespace
+
+// The screens read the pointer from the window on a click, so the pointer is
+// put there for real, on an X server of this test's own.
+TEST(MenuScreensOnOwnDisplay, AClickChoosesTheEntryUnderThePointer)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    display.useInThisProcess();
+    ScratchDir dir;
+    sf::RenderWindow window(sf::VideoMode(1920, 1080), "clicks", sf::Style::None);
+    window.setPosition({0, 0});
+    inputManager = new InputManager();
+    setKeyStateSource([](int) { return false; });
+    settingsOpenedFromGame = false;
+    const auto left = sf::Mouse::Left;
+    auto menu = [] { return std::make_unique<Menu>(0); };
+    auto menuList = [](Menu& m) -> std::vector<Button>& { return m.mainButtons; };
+    auto hub = [] { return std::make_unique<Settings>(0); };
+    auto hubList = [](Settings& m) -> std::vector<Button>& { return m.buttons; };
+    auto over = [] { return std::make_unique<GameOver>(); };
+    auto overList = [](GameOver& m) -> std::vector<Button>& { return m.buttons; };
+    auto end = [] { return std::make_unique<End>(); };
+    auto endList = [](End& m) -> std::vector<Button>& { return m.buttons; };
+
+    // The game-over and end screens sound their click once more before the
+    // button's own.
+    const struct { const char* what; Click got; const char* printed; ScreenId next; int clicks; } cases[] = {
+        {"menu Settings", clickOn<Menu>(window, menu, menuList, 1, left), "Options\n", ScreenId::Settings, 1},
+        {"menu New Game", clickOn<Menu>(window, menu, menuList, 0, left), "New Game\n", ScreenId::Game, 1},
+        {"hub Video", clickOn<Settings>(window, hub, hubList, 1, left), "Video\n", ScreenId::Video, 1},
+        {"hub Controls", clickOn<Settings>(window, hub, hubList, 3, left), "Controls\n", ScreenId::Controls, 1},
+        {"hub Quit", clickOn<Settings>(window, hub, hubList, 0, left), "Menu\n", ScreenId::Menu, 1},
+        {"game over Continue", clickOn<GameOver>(window, over, overList, 0, left), "Game\n", ScreenId::Game, 2},
+        {"game over Quit", clickOn<GameOver>(window, over, overList, 1, left), "Menu\n", ScreenId::Menu, 2},
+        {"end", clickOn<End>(window, end, endList, 0, left), "Menu\n", ScreenId::Menu, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.got.printed, c.printed) << c.what;
+        EXPECT_TRUE(c.got.pending) << c.what;
+        EXPECT_EQ(c.got.requested, c.next) << c.what;
+        EXPECT_EQ(c.got.clicks, c.clicks) << c.what;
+    }
+
+    // Only the left button chooses.
+    const Click right = clickOn<Settings>(window, hub, hubList, 1, sf::Mouse::Right);
+    EXPECT_EQ(right.printed, "");
+    EXPECT_FALSE(right.pending);
+    EXPECT_EQ(right.clicks, 0);
 }
