@@ -14,11 +14,14 @@
 #include "app/State.h"
 #include "level/GameTimer.h"
 #include "level/SaveManager.h"
+#include "screens/Audio.h"
+#include "screens/Controls.h"
 #include "screens/End.h"
 #include "screens/GameOver.h"
 #include "screens/Menu.h"
 #include "screens/MenuMechanics.h"
 #include "screens/Settings.h"
+#include "screens/Video.h"
 #include "tests/TestSupport.h"
 #include "tests/e2e/GameProcess.h"
 
@@ -376,6 +379,14 @@ TEST_F(MenuScreens, EachScreenRemembersTheHoveredEntryAcrossVisits)
         1);
     hoverAcrossVisits<End>(
         sounds, [] { return std::make_unique<End>(); }, [](End& m) -> std::vector<Button>& { return m.buttons; }, 0);
+    hoverAcrossVisits<Video>(
+        sounds, [] { return std::make_unique<Video>(0); }, [](Video& m) -> std::vector<Button>& { return m.mainButtons; },
+        2);
+    hoverAcrossVisits<Audio>(
+        sounds, [] { return std::make_unique<Audio>(0); }, [](Audio& m) -> std::vector<Button>& { return m.buttons; }, 0);
+    hoverAcrossVisits<Controls>(
+        sounds, [] { return std::make_unique<Controls>(0); },
+        [](Controls& m) -> std::vector<Button>& { return m.buttons; }, 0);
 }
 
 namespace {
