@@ -1,6 +1,7 @@
 #include "level/Game.h"
 
 #include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include <SFML/Graphics/RenderTexture.hpp>
@@ -1174,4 +1175,38 @@ TEST(GameDrawing, TheLifeBarIsNotDarkenedByTheLighting)
     EXPECT_LT(shown.getPixel(1900, 20).r, 100);
     releaseLighting();
     ShaderManager::unloadAll();
+}
+
+// What play asks the sound manager for: its music for as long as the screen
+// lives, and a click for each move in the pause menu.
+TEST(GameSounds, TheLevelMusicAndThePauseMenusClicks)
+{
+    PlayFixture f;
+    inputManager = new InputManager();
+    HeldInput input;
+    SoundLog sounds;
+    auto game = std::make_unique<Game>();
+    EXPECT_EQ(countOf(sounds.calls, "stop MainMenu"), 1u);
+    EXPECT_EQ(countOf(sounds.calls, "play LV1"), 1u);
+    game->update(1.f / 60.f);
+
+    game->paused = true;
+    const struct { MenuDirection d; const char* sound; } moves[] = {
+        {MenuDirection::Down, "play navigationClick"},
+        {MenuDirection::Up, "play navigationClick"},
+        {MenuDirection::Up, "play navigationClick"}, // wraps to the last entry
+        {MenuDirection::Left, nullptr},
+        {MenuDirection::Back, nullptr},
+    };
+    for (const auto& m : moves) {
+        sounds.calls.clear();
+        input.press(*game, m.d);
+        if (m.sound)
+            EXPECT_EQ(sounds.calls, std::vector<std::string>{m.sound});
+        else
+            EXPECT_TRUE(sounds.calls.empty());
+    }
+    sounds.calls.clear();
+    game.reset();
+    EXPECT_EQ(countOf(sounds.calls, "stop LV1"), 1u);
 }

@@ -65,18 +65,23 @@ TEST_F(AudioScreen, FocusClimbsFromQuitThroughTheSlidersAndDropsBack)
     EXPECT_FALSE(audio.slidersFocused);
     EXPECT_EQ(audio.selectedIndex, 0);
 
-    const struct { D d; bool focused; int index; } steps[] = {
-        {D::Up, true, 2},   // the lowest slider, Music
-        {D::Up, true, 1},
-        {D::Up, true, 0},
-        {D::Up, true, 0},   // nothing above Global
-        {D::Down, true, 1},
-        {D::Down, true, 2},
-        {D::Down, false, 0}, // back to Quit
-        {D::Down, false, 0}, // Down is not read on the buttons
+    // Each move clicks; a refused one is silent.
+    const struct { D d; bool focused; int index; int clicks; } steps[] = {
+        {D::Up, true, 2, 1},   // the lowest slider, Music
+        {D::Up, true, 1, 1},
+        {D::Up, true, 0, 1},
+        {D::Up, true, 0, 0},   // nothing above Global
+        {D::Down, true, 1, 1},
+        {D::Down, true, 2, 1},
+        {D::Down, false, 0, 1}, // back to Quit
+        {D::Down, false, 0, 0}, // Down is not read on the buttons
     };
+    std::vector<std::string> sounds;
+    SoundManager::setCallLog(&sounds);
     for (const auto& s : steps) {
+        sounds.clear();
         input.press(audio, s.d);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play navigationClick"), s.clicks);
         EXPECT_EQ(audio.slidersFocused, s.focused);
         EXPECT_EQ(audio.selectedIndex, s.index);
         EXPECT_EQ(selectedSliders(audio), s.focused ? 1 : 0);
@@ -84,6 +89,7 @@ TEST_F(AudioScreen, FocusClimbsFromQuitThroughTheSlidersAndDropsBack)
             EXPECT_TRUE(audio.sliders[static_cast<std::size_t>(s.index)].selected);
         }
     }
+    SoundManager::setCallLog(nullptr);
     EXPECT_FALSE(screenChangePending);
 }
 

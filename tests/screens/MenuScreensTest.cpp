@@ -222,10 +222,12 @@ TEST_F(MenuScreens, SettingsHubWrapsAndQuitGoesBackWhereThePlayerCameFrom)
 TEST_F(MenuScreens, GameOverWrapsAndEndOnlyConfirms)
 {
     GameOver over;
+    sounds.clear();
     press(over, D::Up);
     EXPECT_EQ(over.selectedIndex, 1);
     press(over, D::Down);
     EXPECT_EQ(over.selectedIndex, 0);
+    EXPECT_EQ(played("navigationClick"), 2) << "both moves click";
     press(over, D::Confirm);
     EXPECT_EQ(nextScreenId, ScreenId::Game);
     screenChangePending = false;
@@ -233,9 +235,11 @@ TEST_F(MenuScreens, GameOverWrapsAndEndOnlyConfirms)
     dir.write("saveFile.json", "{}");
     SaveManager::instance().deathCount = 3;
     End end;
+    sounds.clear();
     for (D d : {D::Up, D::Down, D::Left, D::Right, D::Back})
         press(end, d);
     EXPECT_FALSE(screenChangePending);
+    EXPECT_TRUE(sounds.empty()) << "the end screen has nothing to move to";
     press(end, D::Confirm);
     EXPECT_EQ(nextScreenId, ScreenId::Menu);
     EXPECT_EQ(SaveManager::instance().deathCount, 0);

@@ -1,12 +1,15 @@
 #include "screens/Video.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/InputManager.h"
+#include "app/SoundManager.h"
 #include "screens/Audio.h"
 #include "screens/Controls.h"
 #include "tests/TestSupport.h"
@@ -39,10 +42,16 @@ TEST_F(VideoScreen, MainListIsNumberedBottomUpAndWraps)
     const struct { D d; int index; } steps[] = {
         {D::Up, 1}, {D::Up, 2}, {D::Up, 3}, {D::Up, 0}, {D::Down, 3}, {D::Down, 2},
     };
+    // The list wraps, so every move clicks.
+    std::vector<std::string> sounds;
+    SoundManager::setCallLog(&sounds);
     for (const auto& s : steps) {
+        sounds.clear();
         input.press(video, s.d);
         EXPECT_EQ(video.selectedIndex, s.index);
+        EXPECT_EQ(sounds, std::vector<std::string>{"play navigationClick"});
     }
+    SoundManager::setCallLog(nullptr);
     EXPECT_FALSE(video.styleListOpen);
     EXPECT_FALSE(video.framerateListOpen);
 }
@@ -70,7 +79,11 @@ TEST_F(VideoScreen, OptionListsOpenAtTheirTopWrapAndBackOnlyCloses)
         input.press(video, D::Down);
         EXPECT_EQ(video.selectedIndex, 1);
 
+        std::vector<std::string> sounds;
+        SoundManager::setCallLog(&sounds);
         input.press(video, D::Back);
+        SoundManager::setCallLog(nullptr);
+        EXPECT_TRUE(sounds.empty()) << "closing a list is silent";
         EXPECT_FALSE(video.styleListOpen);
         EXPECT_FALSE(video.framerateListOpen);
         EXPECT_EQ(video.selectedIndex, c.mainIndex);
