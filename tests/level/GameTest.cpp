@@ -1210,3 +1210,61 @@ TEST(GameSounds, TheLevelMusicAndThePauseMenusClicks)
     game.reset();
     EXPECT_EQ(countOf(sounds.calls, "stop LV1"), 1u);
 }
+
+// The rat's debug panel under a real pointer: hovering picks a cell, a click
+// on a value cell raises that value, shown in the cell's text.
+TEST(BossPanelOnOwnDisplay, HoverPicksACellAndAClickRaisesItsValue)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    display.useInThisProcess();
+    sf::RenderWindow window(sf::VideoMode(1920, 1080), "panel", sf::Style::None);
+    window.setPosition({0, 0});
+    PlayFixture f;
+    Game game;
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1920, 1080));
+    auto cellCentre = [&](std::size_t cell) {
+        const sf::FloatRect b = game.bossPanel.cells[cell].getGlobalBounds();
+        return sf::Vector2i(static_cast<int>(b.left + b.width / 2.f), static_cast<int>(b.top + b.height / 2.f));
+    };
+    auto clickCell = [&](std::size_t cell) {
+        const sf::Vector2i at = cellCentre(cell);
+        sf::Mouse::setPosition(at, window);
+        for (int i = 0; i < 100 && sf::Mouse::getPosition(window) != at; ++i)
+            sf::sleep(sf::milliseconds(10));
+        sf::Event::MouseButtonEvent press{};
+        press.button = sf::Mouse::Left;
+        press.x = at.x;
+        press.y = at.y;
+        game.mouseButtonPressed(press, window);
+        game.draw(target);
+    };
+    auto text = [&](std::size_t cell) { return game.bossPanel.texts[cell].getString(); };
+
+    // Closed, the panel takes no click.
+    clickCell(9);
+    EXPECT_EQ(text(9), fromWindows1252("Difficulté"));
+
+    sf::Event::KeyEvent key{};
+    key.code = sf::Keyboard::Numpad7;
+    testing::internal::CaptureStdout();
+    game.keyPressed(key, window);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(game.bossPanel.open);
+
+    const sf::Vector2i onTail = cellCentre(11);
+    game.mouseMoved(sf::Event::MouseMoveEvent{onTail.x, onTail.y}, window);
+    game.draw(target);
+    EXPECT_EQ(game.bossPanel.highlight.getPosition(), game.bossPanel.cells[11].getPosition());
+
+    const struct { std::size_t cell; const char* shows; } clicks[] = {
+        {9, "Difficulté : 1.10"}, {9, "Difficulté : 1.20"}, {10, "Chance Mêlée : 105%"}, {13, "Chance Dash : 105%"},
+    };
+    for (const auto& c : clicks) {
+        clickCell(c.cell);
+        EXPECT_EQ(text(c.cell), fromWindows1252(c.shows));
+    }
+}
