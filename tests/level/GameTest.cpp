@@ -1,6 +1,7 @@
 #include "level/Game.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -1266,5 +1267,64 @@ TEST(BossPanelOnOwnDisplay, HoverPicksACellAndAClickRaisesItsValue)
     for (const auto& c : clicks) {
         clickCell(c.cell);
         EXPECT_EQ(text(c.cell), fromWindows1252(c.shows));
+    }
+}
+
+// The play frame's later steps, each seen by what it changes for the player:
+// one row per step, with what the row sets up and what shows after a number
+// of frames at 60 Hz.
+TEST(GameFrame, EachStepOfTheFrameShowsItsEffect)
+{
+    struct Step {
+        const char* name;
+        const char* objects; // added to the fixture level, or ""
+        std::function<void(Game&)> before;
+        int frames;
+        std::function<void(Game&)> check;
+    };
+    static float barWidth = 0.f;
+    const Step steps[] = {
+        {"the life bar follows her life", "",
+         [](Game& game) {
+             barWidth = game.healthBar.middle.getGlobalBounds().width;
+             Player::existing()->life = 2;
+         },
+         1, [](Game& game) { EXPECT_LT(game.healthBar.middle.getGlobalBounds().width, barWidth); }},
+        {"the dialog types", "", [](Game& game) { game.dialog.StartInfoDialog("A short line to type."); }, 10,
+         [](Game& game) { EXPECT_FALSE(game.dialog.shownText.empty()); }},
+        {"her sprite animates", "",
+         [](Game&) { barWidth = static_cast<float>(Player::existing()->sprite->sprite.getTextureRect().left); }, 60,
+         [](Game&) {
+             EXPECT_NE(static_cast<float>(Player::existing()->sprite->sprite.getTextureRect().left), barWidth);
+         }},
+        // Fade-in 1 s, hold 2 s, fade-out 1 s.
+        {"the save icon shows after a save", "", [](Game&) { placeHeroine(10.2f, -16.5f); }, 120,
+         [](Game&) { EXPECT_TRUE(SaveManager::instance().iconVisible); }},
+        {"the save icon goes 4 s after the save", "", [](Game&) { placeHeroine(10.2f, -16.5f); }, 246,
+         [](Game&) { EXPECT_FALSE(SaveManager::instance().iconVisible); }},
+        {"a tree trigger hears her come in",
+         R"({"id":40,"name":"","type":"TreeTriggerLV2","x":1500,"y":900,"width":128,"height":128,"rotation":0,"visible":true})",
+         [](Game&) {
+             TreeTriggerLV2* tree = TreeTriggerLV2::instances.at(0);
+             tree->sensorBeginPending = true;
+             tree->sensorBeginOther = Player::existing()->body;
+         },
+         1, [](Game&) { EXPECT_TRUE(TreeTriggerLV2::playerInsideAny()); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        PlayFixture f;
+        if (*s.objects)
+            f.dir.write(kLevelPath, levelWith(s.objects));
+        testing::internal::CaptureStdout();
+        {
+            Game game;
+            game.update(1.f / 60.f);
+            s.before(game);
+            for (int i = 0; i < s.frames; ++i)
+                game.update(1.f / 60.f);
+            s.check(game);
+        }
+        testing::internal::GetCapturedStdout();
     }
 }
