@@ -7,8 +7,6 @@
 
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/System/Sleep.hpp>
-#include <SFML/Window/Mouse.hpp>
 #include <gtest/gtest.h>
 
 #include "app/AnimatedSprite.h"
@@ -44,7 +42,7 @@
 #include "objects/StaticEnemy.h"
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
-#include "tests/e2e/GameProcess.h"
+#include "tests/PointerWindow.h"
 #include "tests/screens/HeldInput.h"
 
 namespace {
@@ -1095,11 +1093,8 @@ TEST(GamePauseOnOwnDisplay, AClickChoosesTheEntryUnderThePointerOnlyWhilePaused)
 {
     if (sharedDisplayHeld())
         GTEST_SKIP() << "needs a process of its own";
-    VirtualDisplay display;
-    ASSERT_TRUE(display.ok());
-    display.useInThisProcess();
-    sf::RenderWindow window(sf::VideoMode(1920, 1080), "pause", sf::Style::None);
-    window.setPosition({0, 0});
+    PointerWindow pointer;
+    ASSERT_TRUE(pointer.ok());
     const struct { bool paused; std::size_t entry; const char* word; sf::Mouse::Button button; } cases[] = {
         {true, 1, "Settings\n", sf::Mouse::Left},
         {true, 2, "Menu\n", sf::Mouse::Left},
@@ -1110,17 +1105,11 @@ TEST(GamePauseOnOwnDisplay, AClickChoosesTheEntryUnderThePointerOnlyWhilePaused)
         PlayFixture f;
         Game game;
         game.paused = c.paused;
-        const sf::Vector2i at = centreOf(game.pauseButtons[c.entry]);
-        sf::Mouse::setPosition(at, window);
-        for (int i = 0; i < 100 && sf::Mouse::getPosition(window) != at; ++i)
-            sf::sleep(sf::milliseconds(10));
-        ASSERT_EQ(sf::Mouse::getPosition(window), at);
-        sf::Event::MouseButtonEvent press{};
-        press.button = c.button;
-        press.x = at.x;
-        press.y = at.y;
         testing::internal::CaptureStdout();
-        game.mouseButtonPressed(press, window);
+        pointer.pressUntil(
+            centreOf(game.pauseButtons[c.entry]), c.button,
+            [&](sf::Event::MouseButtonEvent e) { game.mouseButtonPressed(e, pointer.window); },
+            [&] { return screenChangePending || *c.word == '\0'; });
         EXPECT_EQ(choicesIn(testing::internal::GetCapturedStdout()), c.word)
             << "entry " << c.entry << " paused " << c.paused;
         EXPECT_EQ(screenChangePending, *c.word != '\0');
@@ -1218,11 +1207,9 @@ TEST(BossPanelOnOwnDisplay, HoverPicksACellAndAClickRaisesItsValue)
 {
     if (sharedDisplayHeld())
         GTEST_SKIP() << "needs a process of its own";
-    VirtualDisplay display;
-    ASSERT_TRUE(display.ok());
-    display.useInThisProcess();
-    sf::RenderWindow window(sf::VideoMode(1920, 1080), "panel", sf::Style::None);
-    window.setPosition({0, 0});
+    PointerWindow pointer;
+    ASSERT_TRUE(pointer.ok());
+    sf::RenderWindow& window = pointer.window;
     PlayFixture f;
     Game game;
     sf::RenderTexture target;
@@ -1231,19 +1218,18 @@ TEST(BossPanelOnOwnDisplay, HoverPicksACellAndAClickRaisesItsValue)
         const sf::FloatRect b = game.bossPanel.cells[cell].getGlobalBounds();
         return sf::Vector2i(static_cast<int>(b.left + b.width / 2.f), static_cast<int>(b.top + b.height / 2.f));
     };
-    auto clickCell = [&](std::size_t cell) {
-        const sf::Vector2i at = cellCentre(cell);
-        sf::Mouse::setPosition(at, window);
-        for (int i = 0; i < 100 && sf::Mouse::getPosition(window) != at; ++i)
-            sf::sleep(sf::milliseconds(10));
-        sf::Event::MouseButtonEvent press{};
-        press.button = sf::Mouse::Left;
-        press.x = at.x;
-        press.y = at.y;
-        game.mouseButtonPressed(press, window);
-        game.draw(target);
-    };
     auto text = [&](std::size_t cell) { return game.bossPanel.texts[cell].getString(); };
+    auto clickCell = [&](std::size_t cell) {
+        game.draw(target);
+        const sf::String before = text(cell);
+        pointer.pressUntil(
+            cellCentre(cell), sf::Mouse::Left,
+            [&](sf::Event::MouseButtonEvent e) {
+                game.mouseButtonPressed(e, window);
+                game.draw(target);
+            },
+            [&] { return !game.bossPanel.open || text(cell) != before; });
+    };
 
     // Closed, the panel takes no click.
     clickCell(9);

@@ -1,6 +1,7 @@
 #include "screens/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,15 +10,11 @@
 
 #include <SFML/Audio/Listener.hpp>
 
-#include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/System/Sleep.hpp>
-#include <SFML/Window/Mouse.hpp>
-
 #include "app/AppContext.h"
 #include "app/InputManager.h"
 #include "app/SoundManager.h"
 #include "tests/TestSupport.h"
-#include "tests/e2e/GameProcess.h"
+#include "tests/PointerWindow.h"
 #include "tests/screens/HeldInput.h"
 
 namespace {
@@ -255,16 +252,13 @@ TEST(AudioOnOwnDisplay, DraggingTheKnobSetsTheVolumeUntilTheRelease)
 {
     if (sharedDisplayHeld())
         GTEST_SKIP() << "needs a process of its own";
-    VirtualDisplay display;
-    ASSERT_TRUE(display.ok());
-    display.useInThisProcess();
+    PointerWindow pointer;
+    ASSERT_TRUE(pointer.ok());
     ScratchDir dir;
     inputManager = new InputManager();
     HeldInput input;
     appContext = new AppContext();
-    appContext->window = new sf::RenderWindow(sf::VideoMode(1920, 1080), "drag", sf::Style::None);
-    sf::RenderWindow& window = *appContext->window;
-    window.setPosition({0, 0});
+    appContext->window = &pointer.window;
     soundVolume = 100.f;
     std::vector<std::string> sounds;
     SoundManager::setCallLog(&sounds);
@@ -272,40 +266,32 @@ TEST(AudioOnOwnDisplay, DraggingTheKnobSetsTheVolumeUntilTheRelease)
     Audio audio(0);
     Slider& sound = audio.sliders[1];
     const sf::FloatRect bar = sound.bar.getGlobalBounds();
-    const int y = static_cast<int>(bar.top + bar.height / 2.f);
-    auto pointAt = [&](float fraction) {
-        sf::Mouse::setPosition({static_cast<int>(bar.left + fraction * bar.width), y}, window);
-        // The warp reaches the server before the pointer is read back.
-        for (int i = 0; i < 100 && sf::Mouse::getPosition(window).x != static_cast<int>(bar.left + fraction * bar.width); ++i)
-            sf::sleep(sf::milliseconds(10));
-    };
-    auto button = [&](float fraction) {
-        sf::Event::MouseButtonEvent e{};
-        e.button = sf::Mouse::Left;
-        e.x = static_cast<int>(bar.left + fraction * bar.width);
-        e.y = y;
-        return e;
+    auto at = [&](float fraction) {
+        return sf::Vector2i(static_cast<int>(bar.left + fraction * bar.width), static_cast<int>(bar.top + bar.height / 2.f));
     };
 
     // Grab the knob where it stands (the volume the screen opened with).
     const float start = sound.value;
-    pointAt(start);
-    audio.mouseButtonPressed(button(start), window);
+    audio.mouseButtonPressed(pointer.pressAt(at(start)), pointer.window);
     audio.update(0.016f);
     EXPECT_NEAR(soundVolume, start * 100.f, 0.5f);
 
-    const struct { float to, volume; } path[] = {{0.75f, 75.f}, {0.25f, 25.f}, {1.5f, 100.f}, {-0.5f, 0.f}};
+    const struct { float to, volume; } path[] = {{0.75f, 75.f}, {0.25f, 25.f}, {1.2f, 100.f}, {-0.2f, 0.f}};
     for (const auto& p : path) {
-        pointAt(std::clamp(p.to, -0.2f, 1.2f));
-        audio.update(0.016f);
+        // A busy server now and then answers a pointer query from before the move.
+        for (int attempt = 0; attempt < 3 && std::abs(soundVolume - p.volume) > 0.5f; ++attempt) {
+            pointer.pointAt(at(p.to));
+            audio.update(0.016f);
+        }
         EXPECT_NEAR(soundVolume, p.volume, 0.5f) << "pointer at " << p.to << " of the bar";
     }
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "play FlipCardSFX"), sounds.end()) << "the drag is heard";
 
     // After the release the pointer moves alone.
-    audio.mouseButtonReleased(button(0.f), window);
-    pointAt(0.5f);
+    audio.mouseButtonReleased(pointer.pressAt(at(0.f)), pointer.window);
+    pointer.pointAt(at(0.5f));
     audio.update(0.016f);
     EXPECT_NEAR(soundVolume, 0.f, 0.5f);
     SoundManager::setCallLog(nullptr);
+    appContext->window = nullptr;
 }

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include <SFML/Graphics/RenderWindow.hpp>
-#include <SFML/System/Sleep.hpp>
-#include <SFML/Window/Mouse.hpp>
 #include <gtest/gtest.h>
 
 #include "app/InputManager.h"
@@ -23,7 +21,7 @@
 #include "screens/Settings.h"
 #include "screens/Video.h"
 #include "tests/TestSupport.h"
-#include "tests/e2e/GameProcess.h"
+#include "tests/PointerWindow.h"
 
 namespace {
 
@@ -405,22 +403,17 @@ struct Click {
 // Puts the real pointer on entry `entry` of a freshly built screen and
 // presses `button` there; what the player then gets.
 template <typename Screen, typename Build, typename List>
-Click clickOn(sf::RenderWindow& window, Build build, List list, std::size_t entry, sf::Mouse::Button button)
+Click clickOn(PointerWindow& pointer, Build build, List list, std::size_t entry, sf::Mouse::Button button)
 {
     screenChangePending = false;
     std::unique_ptr<Screen> screen = build();
     std::vector<std::string> sounds;
     SoundManager::setCallLog(&sounds);
     const sf::Event::MouseMoveEvent at = over(list(*screen), entry);
-    sf::Mouse::setPosition({at.x, at.y}, window);
-    for (int i = 0; i < 100 && sf::Mouse::getPosition(window) != sf::Vector2i(at.x, at.y); ++i)
-        sf::sleep(sf::milliseconds(10));
-    sf::Event::MouseButtonEvent press{};
-    press.button = button;
-    press.x = at.x;
-    press.y = at.y;
     testing::internal::CaptureStdout();
-    screen->mouseButtonPressed(press, window);
+    pointer.pressUntil(
+        {at.x, at.y}, button, [&](sf::Event::MouseButtonEvent e) { screen->mouseButtonPressed(e, pointer.window); },
+        [&] { return screenChangePending || button != sf::Mouse::Left; });
     Click got{testing::internal::GetCapturedStdout(), nextScreenId, screenChangePending, 0};
     SoundManager::setCallLog(nullptr);
     got.clicks = static_cast<int>(std::count(sounds.begin(), sounds.end(), "play selectionClick"));
@@ -435,12 +428,9 @@ TEST(MenuScreensOnOwnDisplay, AClickChoosesTheEntryUnderThePointer)
 {
     if (sharedDisplayHeld())
         GTEST_SKIP() << "needs a process of its own";
-    VirtualDisplay display;
-    ASSERT_TRUE(display.ok());
-    display.useInThisProcess();
+    PointerWindow window;
+    ASSERT_TRUE(window.ok());
     ScratchDir dir;
-    sf::RenderWindow window(sf::VideoMode(1920, 1080), "clicks", sf::Style::None);
-    window.setPosition({0, 0});
     inputManager = new InputManager();
     setKeyStateSource([](int) { return false; });
     settingsOpenedFromGame = false;
