@@ -1268,20 +1268,21 @@ TEST(GameFrame, EachStepOfTheFrameShowsItsEffect)
         int frames;
         std::function<void(Game&)> check;
     };
-    static float barWidth = 0.f;
+    // What a row's setup saw, for its check to compare with.
+    static float before = 0.f;
     const Step steps[] = {
         {"the life bar follows her life", "",
          [](Game& game) {
-             barWidth = game.healthBar.middle.getGlobalBounds().width;
+             before = game.healthBar.middle.getGlobalBounds().width;
              Player::existing()->life = 2;
          },
-         1, [](Game& game) { EXPECT_LT(game.healthBar.middle.getGlobalBounds().width, barWidth); }},
+         1, [](Game& game) { EXPECT_LT(game.healthBar.middle.getGlobalBounds().width, before); }},
         {"the dialog types", "", [](Game& game) { game.dialog.StartInfoDialog("A short line to type."); }, 10,
          [](Game& game) { EXPECT_FALSE(game.dialog.shownText.empty()); }},
         {"her sprite animates", "",
-         [](Game&) { barWidth = static_cast<float>(Player::existing()->sprite->sprite.getTextureRect().left); }, 60,
+         [](Game&) { before = static_cast<float>(Player::existing()->sprite->sprite.getTextureRect().left); }, 60,
          [](Game&) {
-             EXPECT_NE(static_cast<float>(Player::existing()->sprite->sprite.getTextureRect().left), barWidth);
+             EXPECT_NE(static_cast<float>(Player::existing()->sprite->sprite.getTextureRect().left), before);
          }},
         // Fade-in 1 s, hold 2 s, fade-out 1 s.
         {"the save icon shows after a save", "", [](Game&) { placeHeroine(10.2f, -16.5f); }, 120,
