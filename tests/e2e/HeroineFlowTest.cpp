@@ -101,13 +101,54 @@ int cameraScroll(const sf::Image& a, const sf::Image& b)
     return bestMismatch < 0.7 * still ? -best : 0;
 }
 
+// Mean brightness of the 8 x 8 pixel block (bx, by): blocks smooth away
+// the dust's specks and keep the broad change of a moving light.
+double blockBrightness(const sf::Image& image, unsigned bx, unsigned by)
+{
+    double sum = 0.0;
+    for (unsigned y = by * 8; y < by * 8 + 8; ++y)
+        for (unsigned x = bx * 8; x < bx * 8 + 8; ++x) {
+            const sf::Color c = image.getPixel(x, y);
+            sum += c.r + c.g + c.b;
+        }
+    return sum / (3.0 * 64.0);
+}
+
+// Where her light went on screen from a to b: the mean x of the light gained
+// minus that of the light lost, below the HUD. The level's own lights stand
+// still and cancel out; 0 when too little changed to be her light moving
+// (the companion's bob, the dust).
+double lightShift(const sf::Image& a, const sf::Image& b)
+{
+    double gained = 0.0, gainedX = 0.0, lost = 0.0, lostX = 0.0;
+    for (unsigned by = kBelowTheHud / 8; by < 1080 / 8; ++by)
+        for (unsigned bx = 0; bx < 1920 / 8; ++bx) {
+            const double d = blockBrightness(b, bx, by) - blockBrightness(a, bx, by);
+            const double x = bx * 8.0 + 4.0;
+            if (d > 1.5) {
+                gained += d;
+                gainedX += d * x;
+            } else if (d < -1.5) {
+                lost -= d;
+                lostX -= d * x;
+            }
+        }
+    // Standing still changes about 1500 of these units, a short walk ten
+    // times as many.
+    if (gained + lost < 5000.0 || gained <= 0.0 || lost <= 0.0)
+        return 0.0;
+    return gainedX / gained - lostX / lost;
+}
+
 // How far she went to the right (negative: left) between two screenshots, in
-// screen pixels: her light's move on screen, plus the camera's when it
-// followed her. Dust, the companion's bob and the dialog's typing move none
-// of these.
+// screen pixels: her light's move on screen, or, when the camera followed
+// her, the camera's move plus her light's on screen.
 double heroineMove(const sf::Image& a, const sf::Image& b)
 {
-    return lightCentreX(b) - lightCentreX(a) + cameraScroll(a, b);
+    const int scroll = cameraScroll(a, b);
+    if (scroll == 0)
+        return lightShift(a, b);
+    return lightCentreX(b) - lightCentreX(a) + scroll;
 }
 
 // Well below what one second of walking covers, well above what standing
