@@ -4,7 +4,10 @@
 
 #include "app/Application.h"
 #include "app/FadeOverlay.h"
+#include "screens/Menu.h"
+#include "screens/Settings.h"
 #include "screens/Splash.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -133,4 +136,36 @@ TEST(ScreenSwitch, AnIdOutsideTheTableLeavesNoScreen)
     EXPECT_EQ(fadeOverlay->phase, FadePhase::FadeIn);
     // Nothing to update or draw; the loop goes on.
     application.advance(0.125f);
+}
+
+// The request's argument reaches the new screen: the player comes back to
+// the entry they left by.
+TEST(ScreenSwitch, TheNewScreenOpensOnTheRequestedEntry)
+{
+    ScratchDir dir;
+    const struct { ScreenId id; std::int32_t argument; } cases[] = {
+        {ScreenId::Settings, 3}, {ScreenId::Settings, 1}, {ScreenId::Menu, 1},
+    };
+    for (const auto& c : cases) {
+        currentScreen = new ProbeScreen();
+        requestScreenChange(c.id, c.argument);
+        for (int i = 0; i < 9 && screenChangePending; ++i)
+            application.advance(0.125f);
+        ASSERT_FALSE(screenChangePending);
+        if (c.id == ScreenId::Settings) {
+            auto* hub = dynamic_cast<Settings*>(currentScreen);
+            ASSERT_NE(hub, nullptr);
+            EXPECT_EQ(hub->selectedIndex, c.argument);
+            EXPECT_TRUE(hub->buttons[static_cast<std::size_t>(c.argument)].selected);
+        } else {
+            auto* menu = dynamic_cast<Menu*>(currentScreen);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->selectedIndex, c.argument);
+            EXPECT_TRUE(menu->mainButtons[static_cast<std::size_t>(c.argument)].selected);
+        }
+        delete currentScreen;
+        currentScreen = nullptr;
+        for (int i = 0; i < 4; ++i)
+            application.advance(0.125f);
+    }
 }

@@ -1,8 +1,12 @@
 #include "level/Game.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
 
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
 
 #include "app/AnimatedSprite.h"
@@ -12,6 +16,8 @@
 #include "app/JsonFile.h"
 #include "app/PhysicsBody.h"
 #include "app/physics/PhysicsApi.h"
+#include "app/ShaderManager.h"
+#include "app/SoundManager.h"
 #include "app/State.h"
 #include "app/TextEncoding.h"
 #include "level/GameTimer.h"
@@ -21,7 +27,9 @@
 #include "level/SaveManager.h"
 #include "objects/BossTransition.h"
 #include "objects/Bumper.h"
+#include "objects/Companion.h"
 #include "objects/Enemy.h"
+#include "objects/HitBox.h"
 #include "objects/Launcher.h"
 #include "objects/MovingPlateform.h"
 #include "objects/Player.h"
@@ -36,6 +44,8 @@
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
 #include "tests/objects/PropsTestSupport.h"
+#include "tests/PointerWindow.h"
+#include "tests/screens/HeldInput.h"
 
 namespace {
 
@@ -1158,4 +1168,428 @@ TEST(GameDispatch, EachPairReachesBothOwnersAndUnlistedShapesAreDropped)
     dispatchBeginEvents();
     dispatchEndEvents();
     EXPECT_FALSE(visitor->sensorEndPending);
+}
+
+namespace {
+
+// kLevel with more objects in its object layer, inserted before the others.
+std::string levelWith(const std::string& objects)
+{
+    std::string level = kLevel;
+    const std::string anchor = R"("objects":[)";
+    level.insert(level.find(anchor) + anchor.size(), objects + ",");
+    return level;
+}
+
+std::size_t countOf(const std::vector<std::string>& log, const std::string& call)
+{
+    return static_cast<std::size_t>(std::count(log.begin(), log.end(), call));
+}
+
+// Sound calls of the play frames run while it lives.
+struct SoundLog {
+    SoundLog() { SoundManager::setCallLog(&calls); }
+    ~SoundLog() { SoundManager::setCallLog(nullptr); }
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST(GameTeardown, TheSweepLeavesNoObjectOfTheLevelBehind)
+{
+    PlayFixture f;
+    f.dir.write(kLevelPath, levelWith(R"(
+      {"id":20,"name":"","type":"Launcher","x":400,"y":1088,"width":64,"height":64,"rotation":0,"visible":true},
+      {"id":21,"name":"","type":"TreeTriggerLV2","x":1500,"y":900,"width":128,"height":128,"rotation":0,"visible":true},
+      {"id":22,"name":"light","type":"light","x":700,"y":900,"width":0,"height":0,"rotation":0,"visible":true},
+      {"id":23,"name":"","type":"LifeDropper","x":800,"y":1088,"width":64,"height":64,"rotation":0,"visible":true},
+      {"id":24,"name":"","type":"bumper","x":1000,"y":1088,"width":64,"height":32,"rotation":0,"visible":true},
+      {"id":25,"name":"props","type":"props","x":1100,"y":1088,"width":64,"height":64,"rotation":0,"visible":true})"));
+    Game game;
+    ASSERT_EQ(Launcher::instances.size(), 1u);
+    ASSERT_EQ(TreeTriggerLV2::instances.size(), 1u);
+    ASSERT_EQ(LifeDropper::instances.size(), 1u);
+    ASSERT_EQ(Bumper::instances.size(), 1u);
+    ASSERT_GE(Light::instances.size(), 2u);
+    game.update(1.f / 60.f);
+
+    // What a level change does before it loads the next map.
+    delete Companion::existing();
+    delete Player::existing();
+    tearDownLevelObjects();
+    EXPECT_TRUE(Launcher::instances.empty());
+    EXPECT_TRUE(TreeTriggerLV2::instances.empty());
+    EXPECT_TRUE(LifeDropper::instances.empty());
+    EXPECT_TRUE(Bumper::instances.empty());
+    EXPECT_TRUE(Map::checkpoints.empty());
+    EXPECT_TRUE(Map::endZones.empty());
+    EXPECT_TRUE(Map::vines.empty());
+    EXPECT_TRUE(Map::deathZones.empty());
+    EXPECT_TRUE(Map::teleporters.empty());
+    EXPECT_EQ(Map::mapSwapper, nullptr);
+    EXPECT_TRUE(Light::instances.empty());
+    EXPECT_TRUE(Entities::instances.empty());
+    EXPECT_TRUE(PhysicsBody::instances.empty());
+    EXPECT_TRUE(AnimatedSprite::instances.empty());
+}
+
+TEST(GameFrame, AParryEndsTheFrameBeforeTheHeroineAndTheZones)
+{
+    PlayFixture f;
+    SoundLog sounds;
+    Game game;
+    game.update(1.f / 60.f);
+    auto* attack = new HitBox(new PhysicsBody(b2_kinematicBody, {30.f, -5.f}, ShapeKind::Box, {1.f, 1.f}, true),
+                              ShapeTags::EnemyAttack);
+    // Apart, so that only the event handed over below meets them.
+    auto* parry = new HitBox(new PhysicsBody(b2_kinematicBody, {36.f, -5.f}, ShapeKind::Box, {1.f, 1.f}, true),
+                             ShapeTags::PlayerParry);
+    // She stands in the checkpoint as the parry box meets the strike.
+    placeHeroine(10.2f, -16.5f);
+    const b2Vec2 camera = appContext->cameraOffset;
+    parry->sensorBeginPending = true;
+    parry->sensorBeginOther = attack->body;
+    sounds.calls.clear();
+    game.update(1.f / 60.f);
+    EXPECT_FALSE(f.dir.exists("saveFile.json")) << "no zone is tested in the frame of a parry";
+    EXPECT_EQ(countOf(sounds.calls, "play save_sound"), 0u);
+    EXPECT_EQ(appContext->cameraOffset.x, camera.x) << "nor does the camera follow her";
+
+    game.update(1.f / 60.f);
+    EXPECT_TRUE(f.dir.exists("saveFile.json")) << "the next frame runs in full";
+    EXPECT_EQ(countOf(sounds.calls, "play save_sound"), 1u);
+}
+
+TEST(GameFrame, TwoCheckpointsUnderHerBothSaveInOneFrame)
+{
+    PlayFixture f;
+    // A second checkpoint, earlier in the list, whose strip also holds x = 10.2 m.
+    f.dir.write(kLevelPath, levelWith(
+        R"({"id":30,"name":"","type":"Checkpoint","x":672,"y":1024,"width":0,"height":0,"rotation":0,"visible":true})"));
+    SoundLog sounds;
+    Game game;
+    ASSERT_EQ(Map::checkpoints.size(), 2u);
+    placeHeroine(10.2f, -16.5f);
+    sounds.calls.clear();
+    game.update(1.f / 60.f);
+    EXPECT_EQ(countOf(sounds.calls, "play save_sound"), 2u);
+    EXPECT_TRUE(Map::checkpoints[0]->used);
+    EXPECT_TRUE(Map::checkpoints[1]->used);
+    // The later save wins the file: the second checkpoint's centre (10, -17).
+    Json::Value root;
+    ASSERT_TRUE(SaveManager::readSaveFile("saveFile.json", root));
+    EXPECT_DOUBLE_EQ(root["entities"]["player"]["pos"]["x"].asDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(root["entities"]["player"]["pos"]["y"].asDouble(), -17.0);
+    EXPECT_TRUE(root["entities"]["checkpoints"][0]["used"].asBool());
+    EXPECT_TRUE(root["entities"]["checkpoints"][1]["used"].asBool());
+}
+
+TEST(Game, TheBackupsCheckpointsWinOverTheSavesWhenBothExist)
+{
+    auto file = [](bool used) {
+        return std::string(R"({"entities":{"player":{"deathCount":0,"life":5,"pos":{"x":2.0,"y":-3.0}},)")
+               + R"("checkpoints":[{"used":)" + (used ? "true" : "false")
+               + R"(}]},"gameTimer":{"timer":1.0},"map":{"name":"assets/map/level.json"}})";
+    };
+    // -1: no such file; 0 or 1: the file marks the checkpoint unused or used.
+    const struct { int save; int backup; bool fires; } cases[] = {
+        {0, -1, true}, {0, 1, false}, {1, 0, true}, {-1, 1, false}, {1, -1, false},
+    };
+    for (const auto& c : cases) {
+        PlayFixture f;
+        if (c.save >= 0)
+            f.dir.write("saveFile.json", file(c.save == 1));
+        if (c.backup >= 0)
+            f.dir.write("backupFile.json", file(c.backup == 1));
+        SaveManager::instance().checkSaveFile();
+        SoundLog sounds;
+        Game game;
+        placeHeroine(10.2f, -16.5f);
+        sounds.calls.clear();
+        game.update(1.f / 60.f);
+        EXPECT_EQ(countOf(sounds.calls, "play save_sound"), c.fires ? 1u : 0u)
+            << "save " << c.save << ", backup " << c.backup;
+        EXPECT_EQ(Map::checkpoints[0]->used, true);
+    }
+}
+
+namespace {
+
+sf::Vector2i centreOf(const Button& button)
+{
+    const sf::FloatRect b = button.background.getGlobalBounds();
+    return {static_cast<int>(b.left + b.width / 2.f), static_cast<int>(b.top + b.height / 2.f)};
+}
+
+// The pause choices' console words among the lines of `out`, in order.
+std::string choicesIn(const std::string& out)
+{
+    std::istringstream lines(out);
+    std::string line, words;
+    while (std::getline(lines, line))
+        if (line == "Settings" || line == "Menu")
+            words += line + "\n";
+    return words;
+}
+
+} // namespace
+
+// The pointer resting on an entry picks it, silently, paused or not; the
+// confirm key then chooses what the pointer picked.
+TEST(GamePause, TheHoveredEntryIsTheOneConfirmChooses)
+{
+    const struct { bool pausedWhileHovering; std::size_t entry; const char* word; bool pausedAfter; } cases[] = {
+        {true, 2, "Menu\n", true},
+        {true, 1, "Settings\n", true},
+        {false, 2, "Menu\n", true},
+        {true, 0, "", false},
+    };
+    for (const auto& c : cases) {
+        PlayFixture f;
+        inputManager = new InputManager();
+        HeldInput input;
+        SoundLog sounds;
+        Game game;
+        sf::RenderWindow idle;
+        game.paused = c.pausedWhileHovering;
+        const sf::Vector2i at = centreOf(game.pauseButtons[c.entry]);
+        sounds.calls.clear();
+        game.mouseMoved(sf::Event::MouseMoveEvent{at.x, at.y}, idle);
+        EXPECT_TRUE(sounds.calls.empty()) << "hovering the pause menu is silent";
+        game.paused = true;
+        testing::internal::CaptureStdout();
+        input.press(game, MenuDirection::Confirm);
+        EXPECT_EQ(choicesIn(testing::internal::GetCapturedStdout()), c.word) << "entry " << c.entry;
+        EXPECT_EQ(game.paused, c.pausedAfter) << "entry " << c.entry;
+        EXPECT_EQ(countOf(sounds.calls, "play selectionClick"), 1u);
+    }
+}
+
+// A real click: the game reads the pointer from the window, so the pointer
+// is put there on an X server of this test's own.
+TEST(GamePauseOnOwnDisplay, AClickChoosesTheEntryUnderThePointerOnlyWhilePaused)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    PointerWindow pointer;
+    ASSERT_TRUE(pointer.ok());
+    const struct { bool paused; std::size_t entry; const char* word; sf::Mouse::Button button; } cases[] = {
+        {true, 1, "Settings\n", sf::Mouse::Left},
+        {true, 2, "Menu\n", sf::Mouse::Left},
+        {false, 2, "", sf::Mouse::Left},
+        {true, 2, "", sf::Mouse::Right},
+    };
+    for (const auto& c : cases) {
+        PlayFixture f;
+        Game game;
+        game.paused = c.paused;
+        testing::internal::CaptureStdout();
+        pointer.pressUntil(
+            centreOf(game.pauseButtons[c.entry]), c.button,
+            [&](sf::Event::MouseButtonEvent e) { game.mouseButtonPressed(e, pointer.window); },
+            [&] { return screenChangePending || *c.word == '\0'; });
+        EXPECT_EQ(choicesIn(testing::internal::GetCapturedStdout()), c.word)
+            << "entry " << c.entry << " paused " << c.paused;
+        EXPECT_EQ(screenChangePending, *c.word != '\0');
+        screenChangePending = false;
+    }
+}
+
+// The HUD is drawn over the composed lighting, so the dark of the level never
+// dims it: every opaque pixel of the life bar shows as the bar alone does.
+TEST(GameDrawing, TheLifeBarIsNotDarkenedByTheLighting)
+{
+    PlayFixture f;
+    // The first level is the one lit by lights in the dark.
+    f.dir.write("assets/map/map4.json", kLevel);
+    MapTransition::instance().path = "assets/map/map4.json";
+    ShaderManager::load("assets/shaders/blur.shader");
+    ShaderManager::load("assets/shaders/base_light.shader");
+    Game game;
+    for (int i = 0; i < 5; ++i)
+        game.update(1.f / 60.f);
+    ASSERT_TRUE(lightingEnabled);
+    sf::RenderTexture frame;
+    ASSERT_TRUE(frame.create(1920, 1080));
+    frame.clear(sf::Color::White);
+    game.draw(frame);
+    frame.display();
+    const sf::Image shown = frame.getTexture().copyToImage();
+
+    sf::RenderTexture alone;
+    ASSERT_TRUE(alone.create(1920, 1080));
+    alone.clear(sf::Color::Transparent);
+    for (const sf::Sprite* part : {&game.healthBar.leftCap, &game.healthBar.middle, &game.healthBar.rightCap,
+                                   &game.healthBar.frame})
+        alone.draw(*part);
+    alone.display();
+    const sf::Image bar = alone.getTexture().copyToImage();
+
+    int opaque = 0;
+    int dimmed = 0;
+    for (unsigned y = 0; y < 1080; y += 2)
+        for (unsigned x = 0; x < 1920; x += 2) {
+            const sf::Color want = bar.getPixel(x, y);
+            if (want.a != 255 || want.r + want.g + want.b < 120)
+                continue;
+            ++opaque;
+            const sf::Color got = shown.getPixel(x, y);
+            if (std::abs(got.r - want.r) + std::abs(got.g - want.g) + std::abs(got.b - want.b) > 12)
+                ++dimmed;
+        }
+    ASSERT_GT(opaque, 100) << "the life bar shows";
+    EXPECT_EQ(dimmed, 0) << "of " << opaque << " pixels";
+    // The level around it is dark: the lighting did run.
+    EXPECT_LT(shown.getPixel(1900, 20).r, 100);
+    releaseLighting();
+    ShaderManager::unloadAll();
+}
+
+// What play asks the sound manager for: its music for as long as the screen
+// lives, and a click for each move in the pause menu.
+TEST(GameSounds, TheLevelMusicAndThePauseMenusClicks)
+{
+    PlayFixture f;
+    inputManager = new InputManager();
+    HeldInput input;
+    SoundLog sounds;
+    auto game = std::make_unique<Game>();
+    EXPECT_EQ(countOf(sounds.calls, "stop MainMenu"), 1u);
+    EXPECT_EQ(countOf(sounds.calls, "play LV1"), 1u);
+    game->update(1.f / 60.f);
+
+    game->paused = true;
+    const struct { MenuDirection d; const char* sound; } moves[] = {
+        {MenuDirection::Down, "play navigationClick"},
+        {MenuDirection::Up, "play navigationClick"},
+        {MenuDirection::Up, "play navigationClick"}, // wraps to the last entry
+        {MenuDirection::Left, nullptr},
+        {MenuDirection::Back, nullptr},
+    };
+    for (const auto& m : moves) {
+        sounds.calls.clear();
+        input.press(*game, m.d);
+        if (m.sound)
+            EXPECT_EQ(sounds.calls, std::vector<std::string>{m.sound});
+        else
+            EXPECT_TRUE(sounds.calls.empty());
+    }
+    sounds.calls.clear();
+    game.reset();
+    EXPECT_EQ(countOf(sounds.calls, "stop LV1"), 1u);
+}
+
+// The rat's debug panel under a real pointer: hovering picks a cell, a click
+// on a value cell raises that value, shown in the cell's text.
+TEST(BossPanelOnOwnDisplay, HoverPicksACellAndAClickRaisesItsValue)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    PointerWindow pointer;
+    ASSERT_TRUE(pointer.ok());
+    sf::RenderWindow& window = pointer.window;
+    PlayFixture f;
+    Game game;
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(1920, 1080));
+    auto cellCentre = [&](std::size_t cell) {
+        const sf::FloatRect b = game.bossPanel.cells[cell].getGlobalBounds();
+        return sf::Vector2i(static_cast<int>(b.left + b.width / 2.f), static_cast<int>(b.top + b.height / 2.f));
+    };
+    auto text = [&](std::size_t cell) { return game.bossPanel.texts[cell].getString(); };
+    auto clickCell = [&](std::size_t cell) {
+        game.draw(target);
+        const sf::String before = text(cell);
+        pointer.pressUntil(
+            cellCentre(cell), sf::Mouse::Left,
+            [&](sf::Event::MouseButtonEvent e) {
+                game.mouseButtonPressed(e, window);
+                game.draw(target);
+            },
+            [&] { return !game.bossPanel.open || text(cell) != before; });
+    };
+
+    // Closed, the panel takes no click.
+    clickCell(9);
+    EXPECT_EQ(text(9), fromWindows1252("Difficulté"));
+
+    sf::Event::KeyEvent key{};
+    key.code = sf::Keyboard::Numpad7;
+    testing::internal::CaptureStdout();
+    game.keyPressed(key, window);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(game.bossPanel.open);
+
+    const sf::Vector2i onTail = cellCentre(11);
+    game.mouseMoved(sf::Event::MouseMoveEvent{onTail.x, onTail.y}, window);
+    game.draw(target);
+    EXPECT_EQ(game.bossPanel.highlight.getPosition(), game.bossPanel.cells[11].getPosition());
+
+    const struct { std::size_t cell; const char* shows; } clicks[] = {
+        {9, "Difficulté : 1.10"}, {9, "Difficulté : 1.20"}, {10, "Chance Mêlée : 105%"}, {13, "Chance Dash : 105%"},
+    };
+    for (const auto& c : clicks) {
+        clickCell(c.cell);
+        EXPECT_EQ(text(c.cell), fromWindows1252(c.shows));
+    }
+}
+
+// The play frame's later steps, each seen by what it changes for the player:
+// one row per step, with what the row sets up and what shows after a number
+// of frames at 60 Hz.
+TEST(GameFrame, EachStepOfTheFrameShowsItsEffect)
+{
+    struct Step {
+        const char* name;
+        const char* objects; // added to the fixture level, or ""
+        std::function<void(Game&)> before;
+        int frames;
+        std::function<void(Game&)> check;
+    };
+    // What a row's setup saw, for its check to compare with.
+    static float before = 0.f;
+    const Step steps[] = {
+        {"the life bar follows her life", "",
+         [](Game& game) {
+             before = game.healthBar.middle.getGlobalBounds().width;
+             Player::existing()->life = 2;
+         },
+         1, [](Game& game) { EXPECT_LT(game.healthBar.middle.getGlobalBounds().width, before); }},
+        {"the dialog types", "", [](Game& game) { game.dialog.StartInfoDialog("A short line to type."); }, 10,
+         [](Game& game) { EXPECT_FALSE(game.dialog.shownText.empty()); }},
+        {"her sprite animates", "",
+         [](Game&) { before = static_cast<float>(Player::existing()->sprite->sprite.getTextureRect().left); }, 60,
+         [](Game&) {
+             EXPECT_NE(static_cast<float>(Player::existing()->sprite->sprite.getTextureRect().left), before);
+         }},
+        // Fade-in 1 s, hold 2 s, fade-out 1 s.
+        {"the save icon shows after a save", "", [](Game&) { placeHeroine(10.2f, -16.5f); }, 120,
+         [](Game&) { EXPECT_TRUE(SaveManager::instance().iconVisible); }},
+        {"the save icon goes 4 s after the save", "", [](Game&) { placeHeroine(10.2f, -16.5f); }, 246,
+         [](Game&) { EXPECT_FALSE(SaveManager::instance().iconVisible); }},
+        {"a tree trigger hears her come in",
+         R"({"id":40,"name":"","type":"TreeTriggerLV2","x":1500,"y":900,"width":128,"height":128,"rotation":0,"visible":true})",
+         [](Game&) {
+             TreeTriggerLV2* tree = TreeTriggerLV2::instances.at(0);
+             tree->sensorBeginPending = true;
+             tree->sensorBeginOther = Player::existing()->body;
+         },
+         1, [](Game&) { EXPECT_TRUE(TreeTriggerLV2::playerInsideAny()); }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        PlayFixture f;
+        if (*s.objects)
+            f.dir.write(kLevelPath, levelWith(s.objects));
+        testing::internal::CaptureStdout();
+        {
+            Game game;
+            game.update(1.f / 60.f);
+            s.before(game);
+            for (int i = 0; i < s.frames; ++i)
+                game.update(1.f / 60.f);
+            s.check(game);
+        }
+        testing::internal::GetCapturedStdout();
+    }
 }

@@ -1,6 +1,8 @@
 #include "level/Light.h"
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -372,4 +374,26 @@ TEST(Light, DebugKeysDrawTheRaysOfLitLightsOnly)
     EXPECT_GT(withRays.r, without.r + 20);
     EXPECT_NEAR(withRays.g, without.g, 3);
     setKeyStateSource(nullptr);
+}
+
+TEST(Light, OverlappingLightsAddUp)
+{
+    // Lights of intensity 0.4 and radius 100 px at one spot: 30 px away each
+    // adds 0.4 x 255 x (1 - 30 / 100) = 71.4 to the ambient red of 20.
+    for (int count = 0; count <= 2; ++count) {
+        LitScene lit;
+        lightingEnabled = true;
+        ambientLightLevel = 0.0f;
+        std::vector<std::unique_ptr<Light>> lights;
+        for (int i = 0; i < count; ++i) {
+            lights.push_back(std::make_unique<Light>());
+            lights.back()->setPosition(100.0f, 100.0f);
+            lights.back()->setRadius(100.0f);
+            lights.back()->setIntensity(0.4f);
+        }
+        composeLighting(&lit.scene, {0.0f, 0.0f});
+        const float expected = 20.0f + static_cast<float>(count) * 0.4f * 255.0f * 0.7f;
+        EXPECT_NEAR(lit.at(130, 100).r, expected, 8.0f) << count << " lights";
+        EXPECT_NEAR(lit.at(100, 70).r, expected, 8.0f) << count << " lights";
+    }
 }

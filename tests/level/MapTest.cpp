@@ -706,3 +706,27 @@ TEST(MapTest, TilesShowWhereverTheTargetsViewLooks)
             << "view from x " << c.viewLeft << ", pixel " << c.pixelX;
     }
 }
+
+TEST(MapTest, SpritesGoOverTheGroundLayersAndUnderTheTreesAndTheFront)
+{
+    makeWorld();
+    // Which layers a sprite standing on the tile at pixel (8, 8) hides.
+    const struct { const char* layer; bool spriteOnTop; } cases[] = {
+        {"back", true},    {"behindMain", true}, {"branches", true}, {"plateformes", true}, {"main", true},
+        {"Arbre2", false}, {"Arbre", false},     {"front", false},   {"other", false},
+    };
+    for (const auto& c : cases) {
+        Level level;
+        ASSERT_TRUE(level.load(mapJson(tileLayer(c.layer, "1,0,0,0,0,0,0,0"))));
+        sf::Image yellow;
+        yellow.create(kTile, kTile, sf::Color::Yellow);
+        ASSERT_TRUE(yellow.saveToFile(level.dir.path() + "/sprite.png"));
+        auto* sprite = new AnimatedSprite("sprite.png", true, "");
+        // Centred on the first tile: (8, 8) px is (0.125, -0.125) m.
+        sprite->body = new PhysicsBody(b2_kinematicBody, {0.125f, -0.125f}, ShapeKind::Box, {0.25f, 0.25f}, false);
+        EXPECT_EQ(pixelAfterDraw(level.map, 8, 8), c.spriteOnTop ? sf::Color::Yellow : sf::Color::Red) << c.layer;
+        sprite->body->destroy();
+        sprite->body = nullptr;
+        sprite->destroy();
+    }
+}

@@ -1,14 +1,20 @@
 #include "screens/Audio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <SFML/Audio/Listener.hpp>
 
+#include "app/AppContext.h"
 #include "app/InputManager.h"
 #include "app/SoundManager.h"
 #include "tests/TestSupport.h"
+#include "tests/PointerWindow.h"
 #include "tests/screens/HeldInput.h"
 
 namespace {
@@ -56,18 +62,23 @@ TEST_F(AudioScreen, FocusClimbsFromQuitThroughTheSlidersAndDropsBack)
     EXPECT_FALSE(audio.slidersFocused);
     EXPECT_EQ(audio.selectedIndex, 0);
 
-    const struct { D d; bool focused; int index; } steps[] = {
-        {D::Up, true, 2},   // the lowest slider, Music
-        {D::Up, true, 1},
-        {D::Up, true, 0},
-        {D::Up, true, 0},   // nothing above Global
-        {D::Down, true, 1},
-        {D::Down, true, 2},
-        {D::Down, false, 0}, // back to Quit
-        {D::Down, false, 0}, // Down is not read on the buttons
+    // Each move clicks; a refused one is silent.
+    const struct { D d; bool focused; int index; int clicks; } steps[] = {
+        {D::Up, true, 2, 1},   // the lowest slider, Music
+        {D::Up, true, 1, 1},
+        {D::Up, true, 0, 1},
+        {D::Up, true, 0, 0},   // nothing above Global
+        {D::Down, true, 1, 1},
+        {D::Down, true, 2, 1},
+        {D::Down, false, 0, 1}, // back to Quit
+        {D::Down, false, 0, 0}, // Down is not read on the buttons
     };
+    std::vector<std::string> sounds;
+    SoundManager::setCallLog(&sounds);
     for (const auto& s : steps) {
+        sounds.clear();
         input.press(audio, s.d);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "play navigationClick"), s.clicks);
         EXPECT_EQ(audio.slidersFocused, s.focused);
         EXPECT_EQ(audio.selectedIndex, s.index);
         EXPECT_EQ(selectedSliders(audio), s.focused ? 1 : 0);
@@ -75,6 +86,7 @@ TEST_F(AudioScreen, FocusClimbsFromQuitThroughTheSlidersAndDropsBack)
             EXPECT_TRUE(audio.sliders[static_cast<std::size_t>(s.index)].selected);
         }
     }
+    SoundManager::setCallLog(nullptr);
     EXPECT_FALSE(screenChangePending);
 }
 
@@ -232,4 +244,54 @@ TEST_F(AudioScreen, HoveringQuitTakesTheFocusFromTheSliders)
     EXPECT_EQ(audio.selectedIndex, 0);
     EXPECT_EQ(selectedSliders(audio), 0);
     EXPECT_TRUE(audio.hovering);
+}
+
+// A real drag: the pointer is moved on an X server of this test's own, so
+// the slider reads it where the player would have put it.
+TEST(AudioOnOwnDisplay, DraggingTheKnobSetsTheVolumeUntilTheRelease)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    PointerWindow pointer;
+    ASSERT_TRUE(pointer.ok());
+    ScratchDir dir;
+    inputManager = new InputManager();
+    HeldInput input;
+    appContext = new AppContext();
+    appContext->window = &pointer.window;
+    soundVolume = 100.f;
+    std::vector<std::string> sounds;
+    SoundManager::setCallLog(&sounds);
+
+    Audio audio(0);
+    Slider& sound = audio.sliders[1];
+    const sf::FloatRect bar = sound.bar.getGlobalBounds();
+    auto at = [&](float fraction) {
+        return sf::Vector2i(static_cast<int>(bar.left + fraction * bar.width), static_cast<int>(bar.top + bar.height / 2.f));
+    };
+
+    // Grab the knob where it stands (the volume the screen opened with).
+    const float start = sound.value;
+    audio.mouseButtonPressed(pointer.pressAt(at(start)), pointer.window);
+    audio.update(0.016f);
+    EXPECT_NEAR(soundVolume, start * 100.f, 0.5f);
+
+    const struct { float to, volume; } path[] = {{0.75f, 75.f}, {0.25f, 25.f}, {1.2f, 100.f}, {-0.2f, 0.f}};
+    for (const auto& p : path) {
+        // A busy server now and then answers a pointer query from before the move.
+        for (int attempt = 0; attempt < 3 && std::abs(soundVolume - p.volume) > 0.5f; ++attempt) {
+            pointer.pointAt(at(p.to));
+            audio.update(0.016f);
+        }
+        EXPECT_NEAR(soundVolume, p.volume, 0.5f) << "pointer at " << p.to << " of the bar";
+    }
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), "play FlipCardSFX"), sounds.end()) << "the drag is heard";
+
+    // After the release the pointer moves alone.
+    audio.mouseButtonReleased(pointer.pressAt(at(0.f)), pointer.window);
+    pointer.pointAt(at(0.5f));
+    audio.update(0.016f);
+    EXPECT_NEAR(soundVolume, 0.f, 0.5f);
+    SoundManager::setCallLog(nullptr);
+    appContext->window = nullptr;
 }

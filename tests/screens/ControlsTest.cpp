@@ -1,6 +1,8 @@
 #include "screens/Controls.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include "app/InputManager.h"
+#include "app/SoundManager.h"
 #include "tests/TestSupport.h"
 #include "tests/screens/HeldInput.h"
 
@@ -26,6 +29,13 @@ protected:
         movementKeys[1] = Key::A;
         movementKeys[2] = Key::W;
         movementKeys[3] = Key::S;
+        SoundManager::setCallLog(&sounds);
+    }
+    void TearDown() override { SoundManager::setCallLog(nullptr); }
+
+    int played(const std::string& name) const
+    {
+        return static_cast<int>(std::count(sounds.begin(), sounds.end(), "play " + name));
     }
 
     static sf::Event::KeyEvent keyEvent(Key code)
@@ -64,6 +74,7 @@ protected:
     ScratchDir dir;
     HeldInput input;
     sf::RenderWindow idle; // never opened: the handlers that take one do not read it
+    std::vector<std::string> sounds;
 };
 
 } // namespace
@@ -84,33 +95,39 @@ TEST_F(ControlsScreen, RowsShowTheirNamesAndCurrentKeys)
 
 TEST_F(ControlsScreen, NavigationFollowsTheTwoColumns)
 {
+    // Each move that changes the selection clicks; a refused one is silent.
     struct Case {
         std::vector<D> moves;
         bool rowsFocused;
         int index;
+        int clicks;
     };
     const Case cases[] = {
-        {{D::Up}, true, 4},                     // Quit -> Jump
-        {{D::Up, D::Down}, false, 0},           // Jump -> Quit
-        {{D::Up, D::Right}, true, 4},           // nothing right of Jump
-        {{D::Up, D::Left}, true, 4},
-        {{D::Up, D::Up}, true, 3},
-        {{D::Up, D::Up, D::Up, D::Up, D::Up}, true, 0},
-        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Up}, true, 0}, // nothing above Up
-        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Left}, true, 0},
-        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Right}, true, 5}, // Up -> Attack
-        {{D::Up, D::Up, D::Right}, true, 8},     // Down -> Run
-        {{D::Up, D::Up, D::Right, D::Down}, false, 0}, // Run -> Quit
-        {{D::Up, D::Up, D::Right, D::Left}, true, 3},
-        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Right, D::Down}, true, 6}, // Attack -> Parry
-        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Right, D::Up}, true, 4},   // Attack -> Jump
+        {{D::Up}, true, 4, 1},                     // Quit -> Jump
+        {{D::Up, D::Down}, false, 0, 2},           // Jump -> Quit
+        {{D::Up, D::Right}, true, 4, 1},           // nothing right of Jump
+        {{D::Up, D::Left}, true, 4, 1},
+        {{D::Up, D::Up}, true, 3, 2},
+        {{D::Up, D::Up, D::Up, D::Up, D::Up}, true, 0, 5},
+        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Up}, true, 0, 5}, // nothing above Up
+        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Left}, true, 0, 5},
+        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Right}, true, 5, 6}, // Up -> Attack
+        {{D::Up, D::Up, D::Right}, true, 8, 3},     // Down -> Run
+        {{D::Up, D::Up, D::Right, D::Down}, false, 0, 4}, // Run -> Quit
+        {{D::Up, D::Up, D::Right, D::Left}, true, 3, 4},
+        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Right, D::Down}, true, 6, 7}, // Attack -> Parry
+        {{D::Up, D::Up, D::Up, D::Up, D::Up, D::Right, D::Up}, true, 4, 7},   // Attack -> Jump
+        {{D::Up, D::Up, D::Right, D::Right}, true, 8, 3},
     };
     for (const Case& c : cases) {
         Controls controls(0);
+        sounds.clear();
         for (D d : c.moves)
             input.press(controls, d);
         EXPECT_EQ(controls.rowsFocused, c.rowsFocused) << c.moves.size();
         EXPECT_EQ(controls.selectedIndex, c.index) << c.moves.size();
+        EXPECT_EQ(played("navigationClick"), c.clicks) << c.moves.size();
+        EXPECT_EQ(sounds.size(), static_cast<std::size_t>(c.clicks)) << "no other sound";
         EXPECT_FALSE(controls.waitingForKey);
     }
 }
@@ -125,8 +142,10 @@ TEST_F(ControlsScreen, TakingAnotherRowsKeyLeavesThatRowUnbound)
     EXPECT_EQ(controls.promptKey.getString().toAnsiString(), "Space");
     EXPECT_EQ(controls.promptKey.getPosition(), sf::Vector2f(960.f, 540.f));
 
+    sounds.clear();
     pressKey(controls, Key::W);
     EXPECT_FALSE(controls.waitingForKey);
+    EXPECT_EQ(played("selectionClick"), 1) << "the new key is heard";
     EXPECT_EQ(actionKeys[static_cast<int>(InputAction::Jump)], Key::W);
     EXPECT_EQ(movementKeys[2], -1) << "the Up row gave its key away";
     EXPECT_EQ(keyText(controls, 4), "W");
@@ -139,8 +158,10 @@ TEST_F(ControlsScreen, TakingAnotherRowsKeyLeavesThatRowUnbound)
     EXPECT_EQ(keyText(controls, 4), "W");
 
     // Keys without a row's focus or an open prompt bind nothing.
+    sounds.clear();
     pressKey(controls, Key::Q);
     EXPECT_EQ(actionKeys[static_cast<int>(InputAction::Jump)], Key::W);
+    EXPECT_TRUE(sounds.empty());
 }
 
 TEST_F(ControlsScreen, AMovementRowWritesItsDirection)

@@ -1,12 +1,15 @@
 #include "screens/Video.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/InputManager.h"
+#include "app/SoundManager.h"
 #include "screens/Audio.h"
 #include "screens/Controls.h"
 #include "tests/TestSupport.h"
@@ -39,10 +42,16 @@ TEST_F(VideoScreen, MainListIsNumberedBottomUpAndWraps)
     const struct { D d; int index; } steps[] = {
         {D::Up, 1}, {D::Up, 2}, {D::Up, 3}, {D::Up, 0}, {D::Down, 3}, {D::Down, 2},
     };
+    // The list wraps, so every move clicks.
+    std::vector<std::string> sounds;
+    SoundManager::setCallLog(&sounds);
     for (const auto& s : steps) {
+        sounds.clear();
         input.press(video, s.d);
         EXPECT_EQ(video.selectedIndex, s.index);
+        EXPECT_EQ(sounds, std::vector<std::string>{"play navigationClick"});
     }
+    SoundManager::setCallLog(nullptr);
     EXPECT_FALSE(video.styleListOpen);
     EXPECT_FALSE(video.framerateListOpen);
 }
@@ -70,7 +79,11 @@ TEST_F(VideoScreen, OptionListsOpenAtTheirTopWrapAndBackOnlyCloses)
         input.press(video, D::Down);
         EXPECT_EQ(video.selectedIndex, 1);
 
+        std::vector<std::string> sounds;
+        SoundManager::setCallLog(&sounds);
         input.press(video, D::Back);
+        SoundManager::setCallLog(nullptr);
+        EXPECT_TRUE(sounds.empty()) << "closing a list is silent";
         EXPECT_FALSE(video.styleListOpen);
         EXPECT_FALSE(video.framerateListOpen);
         EXPECT_EQ(video.selectedIndex, c.mainIndex);
@@ -285,4 +298,26 @@ TEST_F(VideoScreen, TheFactoryBuildsEachSettingsScreenWithItsSelection)
     State* controls = build(ScreenId::Controls, 0);
     ASSERT_NE(dynamic_cast<Controls*>(controls), nullptr);
     delete controls;
+}
+
+// The chosen rate reaches the window: its limiter then holds every frame for
+// at least 1/30 s, so ten frames after the first can not take less than
+// 10/30 s however fast the machine is.
+TEST_F(VideoScreen, ThirtyFramesASecondHoldsTheWindowsFrames)
+{
+    appContext = new AppContext();
+    appContext->window = new sf::RenderWindow(sf::VideoMode(64, 64), "rate");
+    sf::RenderWindow& window = *appContext->window;
+    window.setVerticalSyncEnabled(false);
+    window.setFramerateLimit(0);
+    Video video(2);
+    input.press(video, D::Confirm);
+    input.press(video, D::Confirm); // the list opens on its top entry, 30
+    ASSERT_EQ(video.framerate, 30);
+
+    window.display();
+    sf::Clock clock;
+    for (int i = 0; i < 10; ++i)
+        window.display();
+    EXPECT_GE(clock.getElapsedTime().asSeconds(), 10.f / 30.f - 0.01f);
 }
