@@ -381,11 +381,21 @@ TEST(LevelMapsTest, NothingDrawnOverTheHeroineStandsWhereSheWalks)
         }
         for (const char* type : {"Lanceur", "Launcher"})
             for (const TiledObject* l : objectsOfType(*map, type)) {
-                sf::Image picture;
-                ASSERT_TRUE(picture.loadFromFile(sourcePath(l->name == "Lanceur1" ? "assets/Launcher/0R.png" : "assets/Launcher/0.png")));
-                const double w = picture.getSize().x, h = picture.getSize().y;
-                // The picture is centred on the object's point.
-                EXPECT_FALSE(coversWalk(l->x - w / 2, l->y - h / 2, w, h)) << name << ": " << l->name << " covers her path";
+                // Its idle picture and each frame of its 6-frame firing strip.
+                const bool right = l->name == "Lanceur1";
+                const struct {
+                    const char* file;
+                    unsigned frames;
+                } looks[] = {{right ? "assets/Launcher/0R.png" : "assets/Launcher/0.png", 1},
+                             {right ? "assets/Launcher/LauncherR_Sheet.png" : "assets/Launcher/LauncherL_Sheet.png", 6}};
+                for (const auto& look : looks) {
+                    sf::Image picture;
+                    ASSERT_TRUE(picture.loadFromFile(sourcePath(look.file))) << look.file;
+                    const double w = picture.getSize().x / look.frames, h = picture.getSize().y;
+                    // The picture is centred on the object's point.
+                    EXPECT_FALSE(coversWalk(l->x - w / 2, l->y - h / 2, w, h))
+                        << name << ": " << l->name << " (" << look.file << ") covers her path";
+                }
             }
         for (const TiledObject* p : objectsOfType(*map, "props")) {
             if (tiledBool(*p, "physic", false) && !tiledBool(*p, "trigger", false))
