@@ -282,9 +282,10 @@ TEST(LevelMapsTest, TheSecondLevelHoldsTheOwlsGladeAndTheEnd)
     for (const char* type : {"Lanceur", "Launcher"})
         for (const TiledObject* l : objectsOfType(*map, type)) {
             launchers.push_back(l->name);
-            // Its trigger, 2 m square, is centred 1 m right of and 1 m above
-            // the point: rocks falling in the arena enter its upper half.
-            EXPECT_TRUE(inside(*arena, l->x + 64, l->y - 96)) << l->name;
+            // Its trigger, 2 m square, is centred on the point. The arena
+            // ends on the floor: the trigger's top rises a quarter tile or
+            // more into it, deep enough for a rock rolling on the floor.
+            EXPECT_TRUE(inside(*arena, l->x, l->y - 64 + 16)) << l->name;
         }
     EXPECT_EQ(launchers, (std::vector<std::string>{"Lanceur1", "Lanceur2"}));
 
