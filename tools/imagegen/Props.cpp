@@ -12,7 +12,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 enum Mat { Wood, WoodDark, Hoop, Clay, ClayDark, Glaze, Heart, HeartShine, Stone, StoneDark, Moss, Arrow, Iron, IronDark,
-           Spike, Cap, CapSpot, Spring, Base, Glow, Rope, Count };
+           Spike, Cap, CapSpot, Spring, Base, Glow, Count };
 
 std::vector<Tone> palette()
 {
@@ -40,7 +40,6 @@ std::vector<Tone> palette()
     p[Base] = makeTone(sf::Color(90, 80, 100));
     p[Glow] = flatTone(sf::Color(255, 244, 160));
     p[Glow].outlined = false;
-    p[Rope] = makeTone(sf::Color(200, 170, 110));
     return p;
 }
 
