@@ -282,9 +282,10 @@ TEST(LevelMapsTest, TheSecondLevelHoldsTheOwlsGladeAndTheEnd)
     for (const char* type : {"Lanceur", "Launcher"})
         for (const TiledObject* l : objectsOfType(*map, type)) {
             launchers.push_back(l->name);
-            // Its trigger, 2 m square, is centred 1 m right of and 1 m above
-            // the point: rocks falling in the arena enter its upper half.
-            EXPECT_TRUE(inside(*arena, l->x + 64, l->y - 96)) << l->name;
+            // Its trigger, 2 m square, is centred on the point. The arena
+            // ends on the floor: the trigger's top rises a quarter tile or
+            // more into it, deep enough for a rock rolling on the floor.
+            EXPECT_TRUE(inside(*arena, l->x, l->y - 64 + 16)) << l->name;
         }
     EXPECT_EQ(launchers, (std::vector<std::string>{"Lanceur1", "Lanceur2"}));
 
@@ -381,11 +382,21 @@ TEST(LevelMapsTest, NothingDrawnOverTheHeroineStandsWhereSheWalks)
         }
         for (const char* type : {"Lanceur", "Launcher"})
             for (const TiledObject* l : objectsOfType(*map, type)) {
-                sf::Image picture;
-                ASSERT_TRUE(picture.loadFromFile(sourcePath(l->name == "Lanceur1" ? "assets/Launcher/0R.png" : "assets/Launcher/0.png")));
-                const double w = picture.getSize().x, h = picture.getSize().y;
-                // The picture is centred on the object's point.
-                EXPECT_FALSE(coversWalk(l->x - w / 2, l->y - h / 2, w, h)) << name << ": " << l->name << " covers her path";
+                // Its idle picture and each frame of its 6-frame firing strip.
+                const bool right = l->name == "Lanceur1";
+                const struct {
+                    const char* file;
+                    unsigned frames;
+                } looks[] = {{right ? "assets/Launcher/0R.png" : "assets/Launcher/0.png", 1},
+                             {right ? "assets/Launcher/LauncherR_Sheet.png" : "assets/Launcher/LauncherL_Sheet.png", 6}};
+                for (const auto& look : looks) {
+                    sf::Image picture;
+                    ASSERT_TRUE(picture.loadFromFile(sourcePath(look.file))) << look.file;
+                    const double w = picture.getSize().x / look.frames, h = picture.getSize().y;
+                    // The picture is centred on the object's point.
+                    EXPECT_FALSE(coversWalk(l->x - w / 2, l->y - h / 2, w, h))
+                        << name << ": " << l->name << " (" << look.file << ") covers her path";
+                }
             }
         for (const TiledObject* p : objectsOfType(*map, "props")) {
             if (tiledBool(*p, "physic", false) && !tiledBool(*p, "trigger", false))

@@ -12,7 +12,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 enum Mat { Wood, WoodDark, Hoop, Clay, ClayDark, Glaze, Heart, HeartShine, Stone, StoneDark, Moss, Arrow, Iron, IronDark,
-           Spike, Cap, CapSpot, Spring, Base, Glow, Rope, Count };
+           Spike, Cap, CapSpot, Spring, Base, Glow, Count };
 
 std::vector<Tone> palette()
 {
@@ -40,7 +40,6 @@ std::vector<Tone> palette()
     p[Base] = makeTone(sf::Color(90, 80, 100));
     p[Glow] = flatTone(sf::Color(255, 244, 160));
     p[Glow].outlined = false;
-    p[Rope] = makeTone(sf::Color(200, 170, 110));
     return p;
 }
 
@@ -186,46 +185,44 @@ sf::Image bumper(float squash, bool used)
     return render(c, 2);
 }
 
-// A wooden catapult throwing toward +x; arm angle 0 is cocked back, 1 flung forward.
-sf::Image launcher(float swing, bool flash)
+// A spring pad set into the ground, throwing toward +x. It is as tall as one
+// tile and its top is flush with the floor, so nothing of it stands where the
+// heroine walks; depth is how far the rock pressed the plate down (pixels).
+sf::Image launcher(float depth, bool flash)
 {
-    Cel c(64, 64);
+    Cel c(64, 32);
     c.part();
     c.material(WoodDark);
-    c.rect(6.f, 50.f, 52.f, 6.f);
+    c.rect(2.f, 0.f, 60.f, 32.f);
     c.part();
-    c.material(Iron);
-    c.disc(14.f, 56.f, 6.f);
-    c.disc(50.f, 56.f, 6.f);
     c.material(IronDark);
-    c.disc(14.f, 56.f, 2.f);
-    c.disc(50.f, 56.f, 2.f);
+    c.rect(6.f, 3.f, 52.f, 27.f);
+    // Two springs under the plate, squeezed as it goes down.
+    const float plate = 2.f + depth;
     c.part();
-    c.material(Wood);
-    c.polygon({{24.f, 50.f}, {30.f, 30.f}, {34.f, 30.f}, {40.f, 50.f}});
-    c.material(Rope);
-    c.rect(28.f, 40.f, 8.f, 2.f);
-    // Arm pivots on the frame's top: from pointing back-down to up-forward.
-    float a = -2.6f + 2.2f * swing;  // screen angle, y down
-    sf::Vector2f pivot(32.f, 30.f);
-    sf::Vector2f tip = pivot + sf::Vector2f(std::cos(a), std::sin(a)) * 24.f;
-    c.part();
-    c.material(Wood);
-    c.capsule(pivot, tip, 2.2f, 1.8f);
-    c.material(WoodDark);
-    c.ellipse(tip.x, tip.y, 5.f, 3.f, a + kPi / 2.f);
-    c.part();
-    c.material(Iron);
-    c.disc(pivot.x, pivot.y, 2.5f);
-    if (flash) {
-        c.part();
-        c.material(Glow);
-        for (int k = 0; k < 6; ++k) {
-            float b = k * kPi / 3.f;
-            c.capsule(tip.x + std::cos(b) * 5.f, tip.y + std::sin(b) * 5.f, tip.x + std::cos(b) * 10.f,
-                      tip.y + std::sin(b) * 10.f, 0.9f, 0.4f);
+    c.material(Spring);
+    for (float x : {16.f, 48.f}) {
+        const float step = (29.f - (plate + 5.f)) / 4.f;
+        for (int k = 0; k < 4; ++k) {
+            const float y0 = 29.f - step * k, y1 = y0 - step;
+            c.capsule(x + (k % 2 ? 5.f : -5.f), y0, x + (k % 2 ? -5.f : 5.f), y1, 1.2f, 1.2f);
         }
     }
+    // Chevrons on the lining show which way it throws; they glow as it fires.
+    c.part();
+    c.material(flash ? Glow : Arrow);
+    for (float x : {25.f, 33.f}) {
+        c.capsule(x, 13.f + depth / 2.f, x + 5.f, 19.f + depth / 2.f, 1.4f, 1.4f);
+        c.capsule(x + 5.f, 19.f + depth / 2.f, x, 25.f + depth / 2.f, 1.4f, 1.4f);
+    }
+    c.part();
+    c.material(Wood);
+    c.rect(4.f, plate, 56.f, 5.f);
+    c.material(Iron);
+    c.rect(0.f, 0.f, 4.f, 8.f);
+    c.rect(60.f, 0.f, 4.f, 8.f);
+    c.disc(8.f, plate + 2.5f, 1.5f);
+    c.disc(56.f, plate + 2.5f, 1.5f);
     return render(c, 2);
 }
 
@@ -264,9 +261,10 @@ bool makeProps(const std::string& root)
     ok &= imageops::save(bumper(1.f, true), root, "Bumper_Used.png");
     // Launchers: idle images equal one sheet frame; the left ones are mirrors.
     std::vector<sf::Image> fire;
-    const float swing[6] = {0.f, 0.35f, 1.f, 1.05f, 0.6f, 0.2f};
+    // The rock presses the plate down, the springs throw it, the plate settles.
+    const float depth[6] = {0.f, 8.f, 0.f, 1.f, 3.f, 1.f};
     for (int i = 0; i < 6; ++i)
-        fire.push_back(launcher(swing[i], i == 2));
+        fire.push_back(launcher(depth[i], i == 2));
     sf::Image idle = launcher(0.f, false);
     ok &= imageops::save(idle, root, "Launcher/0R.png");
     ok &= imageops::save(imageops::flipped(idle), root, "Launcher/0.png");

@@ -303,12 +303,12 @@ Level buildAirLvl()
     level.area("EnemyZone", e, 16, 35, 6, "OwlArena");
     level.point("BossOwl", e + 20, 18, "owl");
     // Each launcher throws towards the middle of the glade, where the owl
-    // flies low, and leaves room behind it to push a rock from. Set into the
-    // floor: the picture (centred on the point) lies below the ground she
-    // stands on, so it never covers her, while the trigger (a metre up and
-    // right of the picture's centre) rises a tile above the floor.
-    level.point("Lanceur", e + 10, 22, "Lanceur1");
-    level.point("Lanceur", e + 25, 22, "Lanceur2");
+    // flies low, and leaves room behind it to push a rock from. The pad's
+    // picture, one tile tall and centred on the point, fills the top floor
+    // row, so it never covers her; its trigger, two tiles tall and centred on
+    // the point too, rises half a tile above the floor, into a rolling rock.
+    level.point("Lanceur", e + 10, 22.5, "Lanceur1");
+    level.point("Lanceur", e + 25, 22.5, "Lanceur2");
     hint(level, e + 22.5, 21, 160, "The owl left a bumper: jump onto it to reach the ledge above.");
     for (double y : {10.0, 10.25, 10.5})
         level.point("EndZone", e + 30.5, y, "end");
