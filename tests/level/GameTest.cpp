@@ -1346,6 +1346,7 @@ TEST(GamePause, TheHoveredEntryIsTheOneConfirmChooses)
     };
     for (const auto& c : cases) {
         PlayFixture f;
+        delete inputManager; // each case reads the bindings afresh
         inputManager = new InputManager();
         HeldInput input;
         SoundLog sounds;
