@@ -50,14 +50,23 @@ bool Filter::ShouldCollide(::b2Fixture* fixtureA, ::b2Fixture* fixtureB)
     return true;
 }
 
+// The pair record of a contact's two shapes, or nullptr when the filter
+// never admitted the pair.
+PairState* pairOf(World& world, ::b2Contact* contact, int& ia, int& ib)
+{
+    ia = shapeIndexOf(contact->GetFixtureA());
+    ib = shapeIndexOf(contact->GetFixtureB());
+    auto it = world.pairs.find(pairKey(world, ia, ib));
+    return it == world.pairs.end() ? nullptr : &it->second;
+}
+
 void Listener::BeginContact(::b2Contact* contact)
 {
-    int ia = shapeIndexOf(contact->GetFixtureA());
-    int ib = shapeIndexOf(contact->GetFixtureB());
-    auto it = world->pairs.find(pairKey(*world, ia, ib));
-    if (it == world->pairs.end())
+    int ia, ib;
+    PairState* pair = pairOf(*world, contact, ia, ib);
+    if (!pair)
         return;
-    PairState& state = it->second;
+    PairState& state = *pair;
     if (state.touching++ > 0)
         return;
     state.reported = state.reportEvents;
@@ -67,12 +76,11 @@ void Listener::BeginContact(::b2Contact* contact)
 
 void Listener::EndContact(::b2Contact* contact)
 {
-    int ia = shapeIndexOf(contact->GetFixtureA());
-    int ib = shapeIndexOf(contact->GetFixtureB());
-    auto it = world->pairs.find(pairKey(*world, ia, ib));
-    if (it == world->pairs.end())
+    int ia, ib;
+    PairState* pair = pairOf(*world, contact, ia, ib);
+    if (!pair)
         return;
-    PairState& state = it->second;
+    PairState& state = *pair;
     if (state.touching <= 0 || --state.touching > 0)
         return;
     if (state.reported)

@@ -51,6 +51,25 @@ b2Hull recurseHull(b2Vec2 p1, b2Vec2 p2, const b2Vec2* ps, int count)
     return hull;
 }
 
+// Removes the point furthest from `from` (the first of equals) from the n
+// points, the last point taking its place, and returns it.
+b2Vec2 takeFurthest(b2Vec2 from, b2Vec2* ps, int& n)
+{
+    int furthest = 0;
+    float furthestSq = b2DistanceSquared(from, ps[0]);
+    for (int i = 1; i < n; ++i) {
+        float dsq = b2DistanceSquared(from, ps[i]);
+        if (dsq > furthestSq) {
+            furthest = i;
+            furthestSq = dsq;
+        }
+    }
+    b2Vec2 p = ps[furthest];
+    ps[furthest] = ps[n - 1];
+    n = n - 1;
+    return p;
+}
+
 } // namespace
 
 b2Hull b2ComputeHull(const b2Vec2* points, int count)
@@ -87,31 +106,8 @@ b2Hull b2ComputeHull(const b2Vec2* points, int count)
 
     // The point furthest from the box centre is surely on the hull.
     b2Vec2 c = b2Lerp(aabb.lowerBound, aabb.upperBound, 0.5f);
-    int f1 = 0;
-    float dsq1 = b2DistanceSquared(c, ps[0]);
-    for (int i = 1; i < n; ++i) {
-        float dsq = b2DistanceSquared(c, ps[i]);
-        if (dsq > dsq1) {
-            f1 = i;
-            dsq1 = dsq;
-        }
-    }
-    b2Vec2 p1 = ps[f1];
-    ps[f1] = ps[n - 1];
-    n = n - 1;
-
-    int f2 = 0;
-    float dsq2 = b2DistanceSquared(p1, ps[0]);
-    for (int i = 1; i < n; ++i) {
-        float dsq = b2DistanceSquared(p1, ps[i]);
-        if (dsq > dsq2) {
-            f2 = i;
-            dsq2 = dsq;
-        }
-    }
-    b2Vec2 p2 = ps[f2];
-    ps[f2] = ps[n - 1];
-    n = n - 1;
+    b2Vec2 p1 = takeFurthest(c, ps, n);
+    b2Vec2 p2 = takeFurthest(p1, ps, n);
 
     // Split the rest into the points right and left of p1-p2, skipping those
     // very close to the line.
