@@ -11,6 +11,7 @@
 #include "app/FadeOverlay.h"
 #include "app/InputManager.h"
 #include "app/JsonFile.h"
+#include "app/KeyboardSnapshot.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsDebugDraw.h"
 #include "app/ShaderManager.h"
@@ -116,6 +117,7 @@ sf::RenderWindow* createWindow(int framerate, bool vsync, sf::Uint32 style)
     window->setKeyRepeatEnabled(true);
     window->setVerticalSyncEnabled(vsync);
     centreWindow(*window, style);
+    KeyboardSnapshot::setWindowFocused(window->hasFocus());
     return window;
 }
 
@@ -211,6 +213,7 @@ void Application::processEvents(sf::RenderWindow& window)
 {
     sf::Event event;
     while (window.pollEvent(event)) {
+        KeyboardSnapshot::noteWindowEvent(event);
         // Polled input sees the press even when the key is up again before
         // the next update runs.
         if (event.type == sf::Event::KeyPressed)

@@ -1,5 +1,6 @@
 #include "app/KeyboardSnapshot.h"
 
+#include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -9,6 +10,7 @@ namespace {
 int depth = 0;
 bool taken = false;
 char keymap[32] = {};
+bool windowFocused = false;
 
 // The X key symbol of each key the game can bind; 0 for none.
 KeySym keySymbol(int key)
@@ -84,8 +86,32 @@ KeyboardSnapshot::KeyboardSnapshot()
 
 KeyboardSnapshot::~KeyboardSnapshot()
 {
-    if (--depth == 0)
+    if (--depth == 0 && !windowFocused)
         taken = false;
+}
+
+void KeyboardSnapshot::noteWindowEvent(const sf::Event& event)
+{
+    switch (event.type) {
+    case sf::Event::KeyPressed:
+    case sf::Event::KeyReleased:
+        taken = false;
+        break;
+    case sf::Event::GainedFocus:
+        setWindowFocused(true);
+        break;
+    case sf::Event::LostFocus:
+        setWindowFocused(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void KeyboardSnapshot::setWindowFocused(bool focused)
+{
+    windowFocused = focused;
+    taken = false;
 }
 
 bool KeyboardSnapshot::open()

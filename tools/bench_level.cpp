@@ -35,6 +35,8 @@
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Graphics/Shader.hpp>
 #include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Window/Event.hpp>
+#include <SFML/Window/Window.hpp>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -42,6 +44,7 @@
 #include "app/AppContext.h"
 #include "app/FrameProbe.h"
 #include "app/InputManager.h"
+#include "app/KeyboardSnapshot.h"
 #include "app/MaterialManager.h"
 #include "app/ShaderManager.h"
 #include "app/SoundManager.h"
@@ -269,6 +272,19 @@ int main(int argc, char** argv)
     appContext->view.setSize(1920.f, 1080.f);
     appContext->view.setCenter(960.f, 540.f);
     inputManager = new InputManager();
+    // A player's window has the keyboard focus, and the game reads the
+    // keyboard according to what its window reports: a small real window
+    // stands in for it (the drawing goes off-screen, as above).
+    sf::Window keyboardWindow(sf::VideoMode(64, 64), "bench_level");
+    keyboardWindow.requestFocus();
+    KeyboardSnapshot::setWindowFocused(keyboardWindow.hasFocus());
+    auto pollKeyboardWindow = [&keyboardWindow] {
+        sf::Event event;
+        while (keyboardWindow.pollEvent(event))
+            KeyboardSnapshot::noteWindowEvent(event);
+    };
+    pollKeyboardWindow();
+    std::printf("keyboard window %s the focus\n", keyboardWindow.hasFocus() ? "has" : "lacks");
     SoundManager::loadAll();
     MaterialManager::loadAll();
     // libGL is already loaded by the graphics library; the tool links no GL of its own.
@@ -307,6 +323,7 @@ int main(int argc, char** argv)
     // variants settle in the first third.
     const int warmFrame = frames / 3;
     for (frame = 0; frame < frames; ++frame) {
+        pollKeyboardWindow();
         stageClock.start(Stage::UpdateRest);
         MapTransition::instance().update();
         if (GameTimer::instance().running)

@@ -2,7 +2,11 @@
 
 #include <string>
 
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
+#include <SFML/Window/Event.hpp>
 #include <SFML/Window/Keyboard.hpp>
+#include <SFML/Window/Window.hpp>
 #include <gtest/gtest.h>
 
 #include "app/InputManager.h"
@@ -88,4 +92,67 @@ TEST(KeyboardSnapshotOnOwnDisplay, OneReadingServesAWholeFrame)
     ASSERT_EQ(display.run("xdotool keydown a"), 0);
     EXPECT_TRUE(isKeyHeld(sf::Keyboard::A));
     ASSERT_EQ(display.run("xdotool keyup a"), 0);
+}
+
+namespace {
+
+// Feeds the window's events to the snapshot until one of the given type
+// came (true) or the time ran out.
+bool pollUntil(sf::Window& window, sf::Event::EventType type, double seconds = 3.0)
+{
+    sf::Clock clock;
+    while (clock.getElapsedTime().asSeconds() < seconds) {
+        sf::Event event;
+        while (window.pollEvent(event)) {
+            KeyboardSnapshot::noteWindowEvent(event);
+            if (event.type == type)
+                return true;
+        }
+        sf::sleep(sf::milliseconds(5));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(KeyboardSnapshotOnOwnDisplay, AFocusedWindowSeesEachPressAndReleaseInTheFrameAfterItsEvent)
+{
+    if (sharedDisplayHeld())
+        GTEST_SKIP() << "needs a process of its own";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok());
+    display.useInThisProcess();
+    sf::Window window(sf::VideoMode(64, 64), "snapshot");
+    window.requestFocus();
+    ASSERT_TRUE(pollUntil(window, sf::Event::GainedFocus)) << "the window never got the focus";
+    {
+        const KeyboardSnapshot frame;
+        EXPECT_FALSE(isKeyHeld(sf::Keyboard::A));
+    }
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(display.run("xdotool keydown a"), 0);
+        ASSERT_TRUE(pollUntil(window, sf::Event::KeyPressed));
+        // Held in the frame after the press, and in every frame after that
+        // while no event says otherwise.
+        for (int f = 0; f < 3; ++f) {
+            const KeyboardSnapshot frame;
+            EXPECT_TRUE(isKeyHeld(sf::Keyboard::A)) << "round " << round << ", frame " << f;
+            EXPECT_FALSE(isKeyHeld(sf::Keyboard::Z));
+        }
+        ASSERT_EQ(display.run("xdotool keyup a"), 0);
+        ASSERT_TRUE(pollUntil(window, sf::Event::KeyReleased));
+        for (int f = 0; f < 3; ++f) {
+            const KeyboardSnapshot frame;
+            EXPECT_FALSE(isKeyHeld(sf::Keyboard::A)) << "round " << round << ", frame " << f << " after the release";
+        }
+    }
+    // A key that goes down while the window has lost the focus reaches it as
+    // no event: the next frame still sees it.
+    KeyboardSnapshot::setWindowFocused(false);
+    ASSERT_EQ(display.run("xdotool keydown z"), 0);
+    {
+        const KeyboardSnapshot frame;
+        EXPECT_TRUE(isKeyHeld(sf::Keyboard::Z));
+    }
+    ASSERT_EQ(display.run("xdotool keyup z"), 0);
 }
