@@ -32,6 +32,10 @@ constexpr float kMinHitDistance = 0.01f;
 constexpr float kParallel = 0.00001f;
 // A map's "Samples" is only bounded below; this bounds a rebuild's cost.
 constexpr int kMaxChords = 4096;
+// Below this many chords every chord is tested against every ray.
+constexpr int kFewChords = 8;
+// Rim points closer than this (pixels, each way) are drawn as one.
+constexpr float kSameRimPoint = 0.25f;
 
 // The composition samples the scene while drawing over it. Where the driver
 // offers a texture barrier that is well defined (every pixel reads only its
@@ -250,6 +254,7 @@ void Light::computeVisibility(std::vector<sf::Vector2f>& out) const
                 segments.push_back({poly.points[i], poly.points[(i + 1) % n]});
         }
     }
+    const std::size_t mapSegments = segments.size();
     const int chords = std::min(rayCount, kMaxChords);
     if (chords > 0) {
         const float d = kTwoPi / static_cast<float>(chords);
@@ -283,28 +288,40 @@ void Light::computeVisibility(std::vector<sf::Vector2f>& out) const
         const float ca = std::cos(a), sa = std::sin(a);
         float best = r;
         sf::Vector2f hit(lx + r * ca, ly + r * sa);
-        for (const Segment& s : segments) {
+        auto test = [&](const Segment& s) {
             const float dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
             const float den = ca * dy - sa * dx;
             if (std::fabs(den) < kParallel)
-                continue;
+                return;
             const float t = ((ly - s.a.y) * dx - dy * (lx - s.a.x)) / den;
             if (t < kMinHitDistance || t > r || t >= best)
-                continue;
+                return;
             const float u = (-sa * (lx - s.a.x) + ca * (ly - s.a.y)) / den;
             if (u < 0.0f || u > 1.0f)
-                continue;
+                return;
             best = t;
             hit = {lx + t * ca, ly + t * sa};
+        };
+        for (std::size_t i = 0; i < mapSegments; ++i)
+            test(segments[i]);
+        if (chords < kFewChords) {
+            for (std::size_t i = mapSegments; i < segments.size(); ++i)
+                test(segments[i]);
+        } else {
+            // A ray from the centre leaves the ring of chords through the
+            // one its angle falls in (or, at a shared end, a neighbour's):
+            // the others cannot be hit.
+            const float turn = a < 0.0f ? a + kTwoPi : a;
+            const int k = static_cast<int>(turn / (kTwoPi / static_cast<float>(chords)));
+            for (int j = k - 1; j <= k + 1; ++j)
+                test(segments[mapSegments + static_cast<std::size_t>((j + chords) % chords)]);
         }
         out.push_back(hit);
     }
 }
 
-void Light::draw(const sf::RenderStates& states)
+void Light::rebuildIfDirty()
 {
-    if (intensity <= 0.0f)
-        return;
     if (dirty) {
         const FrameProbe::Scope rebuild(FrameProbe::Stage::LightRebuild);
         std::vector<sf::Vector2f> points;
@@ -326,10 +343,38 @@ void Light::draw(const sf::RenderStates& states)
         visibilityPoints = std::move(points);
         dirty = false;
     }
+}
+
+void Light::draw(const sf::RenderStates& states)
+{
+    if (intensity <= 0.0f)
+        return;
+    rebuildIfDirty();
     if (lightMap)
         lightMap->draw(mesh, states);
     if (debugRaysHeld())
         drawDebugOutlines(*this, states);
+}
+
+void Light::appendFan(sf::VertexArray& triangles) const
+{
+    const std::size_t n = mesh.getVertexCount();
+    if (n < 3)
+        return;
+    const sf::Vertex& centre = mesh[0];
+    std::size_t from = 1;
+    for (std::size_t i = 2; i < n; ++i) {
+        // Rays nudged past a corner mostly end where their neighbour ended:
+        // such a sliver covers no pixel, yet the rasteriser walks it from the
+        // centre to the rim.
+        const sf::Vector2f a = mesh[from].position, b = mesh[i].position;
+        if (std::fabs(a.x - b.x) < kSameRimPoint && std::fabs(a.y - b.y) < kSameRimPoint)
+            continue;
+        triangles.append(centre);
+        triangles.append(mesh[from]);
+        triangles.append(mesh[i]);
+        from = i;
+    }
 }
 
 void composeLighting(sf::RenderTexture* sceneTarget, sf::Vector2f camera)
@@ -357,14 +402,26 @@ void composeLighting(sf::RenderTexture* sceneTarget, sf::Vector2f camera)
         sf::RenderStates states;
         states.blendMode = sf::BlendAdd;
         states.transform.translate(-camera.x, -camera.y);
-        const std::vector<Light*> lights = Light::instances;
-        for (Light* light : lights) {
-            if (!light)
+        // Light adds up the same in any order, so every light meeting the
+        // view goes out in one batch.
+        static sf::VertexArray fans(sf::Triangles);
+        fans.clear();
+        std::vector<const Light*> drawn;
+        for (Light* light : Light::instances) {
+            if (!light || light->intensity <= 0.0f)
                 continue;
             const float x = light->position.x, y = light->position.y, r = light->radius;
             if (!boxesOverlap(x - r, x + r, y - r, y + r, camera.x, camera.x + W, camera.y, camera.y + H))
                 continue;
-            light->draw(states);
+            light->rebuildIfDirty();
+            light->appendFan(fans);
+            drawn.push_back(light);
+        }
+        if (fans.getVertexCount() > 0)
+            lightMap->draw(fans, states);
+        if (debugRaysHeld()) {
+            for (const Light* light : drawn)
+                drawDebugOutlines(*light, states);
         }
     } else {
         lightMap->clear(sf::Color::White);

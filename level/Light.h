@@ -33,6 +33,11 @@ public:
     // Rebuilds the mesh when dirty and adds it to lightMap with the given
     // states. A light of intensity 0 or less draws nothing.
     void draw(const sf::RenderStates& states);
+    // Builds the mesh afresh when a setter changed a value since the last build.
+    void rebuildIfDirty();
+    // The mesh's fan as separate triangles, leaving out the slivers between
+    // rim points less than a quarter pixel apart.
+    void appendFan(sf::VertexArray& triangles) const;
     // The visibility polygon: one point per distinct ray angle, in angle order.
     void computeVisibility(std::vector<sf::Vector2f>& out) const;
 

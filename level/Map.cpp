@@ -58,6 +58,29 @@ std::vector<AnimatedSprite*> Map::props;
 
 namespace {
 
+// Whether each tile of a tileset picture (row by row, as tile ids count) has
+// every pixel opaque.
+std::vector<bool> findOpaqueTiles(const sf::Texture& texture, int tileWidth, int tileHeight)
+{
+    std::vector<bool> opaque;
+    const sf::Vector2u size = texture.getSize();
+    if (tileWidth <= 0 || tileHeight <= 0 || size.x < static_cast<unsigned>(tileWidth))
+        return opaque;
+    const sf::Image image = texture.copyToImage();
+    const unsigned columns = size.x / static_cast<unsigned>(tileWidth);
+    const unsigned rows = size.y / static_cast<unsigned>(tileHeight);
+    const sf::Uint8* pixels = image.getPixelsPtr();
+    opaque.assign(static_cast<std::size_t>(columns) * rows, true);
+    for (unsigned y = 0; y < rows * static_cast<unsigned>(tileHeight); ++y) {
+        const unsigned row = y / static_cast<unsigned>(tileHeight);
+        for (unsigned x = 0; x < columns * static_cast<unsigned>(tileWidth); ++x) {
+            if (pixels[4 * (static_cast<std::size_t>(y) * size.x + x) + 3] != 255)
+                opaque[row * columns + x / static_cast<unsigned>(tileWidth)] = false;
+        }
+    }
+    return opaque;
+}
+
 constexpr float kPixelsPerMeter = 64.0f;
 
 sf::Vector2f toMeters(double x, double y)
@@ -170,6 +193,7 @@ bool Map::load(const std::string& path)
         // A tileset whose image fails keeps its place with an empty texture.
         sf::Texture* shared = tileset.image.empty() ? nullptr : TextureManager::instance()->get(directory + tileset.image);
         tilesetTextures.push_back(shared ? *shared : sf::Texture());
+        opaqueTiles.push_back(shared ? findOpaqueTiles(*shared, tileWidth, tileHeight) : std::vector<bool>());
     }
 
     createObjects();
@@ -197,6 +221,7 @@ void Map::unload()
     delete tiledMap;
     tiledMap = nullptr;
     tilesetTextures.clear();
+    opaqueTiles.clear();
     rects.clear();
     polygons.clear();
     for (ShaderSurface* surface : std::vector<ShaderSurface*>(ShaderSurface::instances))
@@ -971,8 +996,10 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
         return;
     // Tiles of one layer never overlap, so each tileset's tiles go out in one
     // batch: the same picture as one sprite per tile, in a few draw calls.
+    // Opaque tiles go in a batch of their own, written without blending: an
+    // opaque pixel blended over anything gives itself.
     static std::vector<sf::VertexArray> batches;
-    batches.resize(tilesetTextures.size());
+    batches.resize(2 * tilesetTextures.size());
     for (sf::VertexArray& batch : batches) {
         batch.setPrimitiveType(sf::Quads);
         batch.clear();
@@ -1014,19 +1041,22 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
             const float u = static_cast<float>(tw * (local % columns));
             const float v = static_cast<float>(th * (local / columns));
             const float px = tx - ox, py = ty - oy;
-            sf::VertexArray& batch = batches[t];
+            const bool covers = t < opaqueTiles.size()
+                && local < static_cast<std::int64_t>(opaqueTiles[t].size())
+                && opaqueTiles[t][static_cast<std::size_t>(local)];
+            sf::VertexArray& batch = batches[2 * t + (covers ? 1 : 0)];
             batch.append(sf::Vertex({px, py}, {u, v}));
             batch.append(sf::Vertex({px + tw, py}, {u + tw, v}));
             batch.append(sf::Vertex({px + tw, py + th}, {u + tw, v + th}));
             batch.append(sf::Vertex({px, py + th}, {u, v + th}));
         }
     }
-    for (std::size_t t = 0; t < batches.size(); ++t) {
-        if (batches[t].getVertexCount() == 0)
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+        if (batches[b].getVertexCount() == 0)
             continue;
-        sf::RenderStates states;
-        states.texture = &tilesetTextures[t];
-        target.draw(batches[t], states);
+        sf::RenderStates states(b % 2 == 1 ? sf::BlendNone : sf::BlendAlpha);
+        states.texture = &tilesetTextures[b / 2];
+        target.draw(batches[b], states);
     }
 }
 

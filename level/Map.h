@@ -82,6 +82,10 @@ public:
     sf::Vector2f bossSpawn;           // map pixels
     TiledMap* tiledMap = nullptr;     // owned; null while not loaded
     std::vector<sf::Texture> tilesetTextures;
+    // Per tileset, per tile of its picture: whether every pixel is opaque.
+    // Such a tile covers what is under it whatever the blending, so it is
+    // written without reading the target first.
+    std::vector<std::vector<bool>> opaqueTiles;
     int width = 0;                    // tiles
     int height = 0;
     int tileWidth = 0;                // pixels

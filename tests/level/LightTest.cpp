@@ -397,3 +397,54 @@ TEST(Light, OverlappingLightsAddUp)
         EXPECT_NEAR(lit.at(100, 70).r, expected, 8.0f) << count << " lights";
     }
 }
+
+// The lights meeting the view go out in one batch, without the slivers
+// between rim points that nearly coincide: the light map must show what each
+// light's own mesh, drawn on its own, would.
+TEST(Light, TheBatchedLightMapMatchesEveryMeshDrawnOnItsOwn)
+{
+    LitScene lit;
+    LoadedMap loaded;
+    Map::rects = {rect(60, 40, 12, 12), rect(90, 70, 20, 8), rect(40, 120, 8, 30), rect(130, 30, 6, 60),
+                  rect(150, 140, 25, 25)};
+    Map::polygons = {polygon({{100, 150}, {120, 130}, {135, 160}})};
+    lightingEnabled = true;
+    ambientLightLevel = 0.0f;
+    Light a;
+    a.setPosition(90.0f, 100.0f);
+    a.setRadius(95.0f);
+    a.setColor(sf::Color(255, 180, 90));
+    a.setIntensity(0.9f);
+    a.setRayCount(64);
+    Light b;
+    b.setPosition(120.0f, 60.0f);
+    b.setRadius(70.0f);
+    b.setColor(sf::Color(90, 200, 255));
+    b.setIntensity(0.8f);
+
+    composeLighting(&lit.scene, {0.0f, 0.0f});
+    ASSERT_NE(lightMap, nullptr);
+    const sf::Image batched = lightMap->getTexture().copyToImage();
+    const sf::Color ambient = batched.getPixel(199, 199); // beyond both lights
+
+    lightMap->clear(ambient);
+    sf::RenderStates states;
+    states.blendMode = sf::BlendAdd;
+    a.draw(states);
+    b.draw(states);
+    lightMap->display();
+    const sf::Image alone = lightMap->getTexture().copyToImage();
+
+    int litPixels = 0, differing = 0;
+    for (unsigned y = 0; y < 200; ++y)
+        for (unsigned x = 0; x < 200; ++x) {
+            const sf::Color p = batched.getPixel(x, y), q = alone.getPixel(x, y);
+            if (q.r > ambient.r + 40)
+                ++litPixels;
+            if (std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2)
+                ++differing;
+        }
+    EXPECT_GT(litPixels, 5000);
+    // A pixel centre may fall in a left-out sliver (a quarter pixel wide at most).
+    EXPECT_LE(differing, 40) << "of 40000 pixels";
+}

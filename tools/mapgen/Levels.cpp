@@ -207,8 +207,8 @@ Level buildMap4()
     // The lanterns hang high under the vault; torches along every floor light
     // the way itself, its enemies and its pits.
     level.markAlongFloors('L', 10);
-    level.lightAtEvery('L', 600, 0.95, "#ffffb060");
-    level.lightAtEvery('l', 640, 0.85, "#ffffc890");
+    level.lightAtEvery('L', 500, 0.95, "#ffffb060");
+    level.lightAtEvery('l', 460, 0.85, "#ffffc890");
     level.lightAtEvery('t', 420, 0.9, "#ffff9a48");
     level.lightAtEvery('c', 360, 0.8, "#ff7fd8ff");
     level.lightAtEvery('r', 260, 0.6, "#ff80ffc8");
