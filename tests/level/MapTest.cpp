@@ -730,3 +730,33 @@ TEST(MapTest, SpritesGoOverTheGroundLayersAndUnderTheTreesAndTheFront)
         sprite->destroy();
     }
 }
+
+// Opaque tiles are written without blending; a tile with a single pixel that
+// is not opaque still blends over what lies under it.
+TEST(MapTest, TilesThatAreNotWhollyOpaqueBlendOverTheLayerBelow)
+{
+    makeWorld();
+    Level level;
+    sf::Image glass;
+    glass.create(4 * kTile, kTile, sf::Color::Transparent);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x) {
+            glass.setPixel(x, y, sf::Color::Red);                                   // 1: opaque red
+            glass.setPixel(kTile + x, y, sf::Color(0, 255, 0, x < kTile / 2 ? 128 : 0)); // 2: half see-through, half clear
+            glass.setPixel(2 * kTile + x, y, sf::Color::Blue);                      // 3: blue but for one pixel
+        }
+    glass.setPixel(2 * kTile + 5, 5, sf::Color::Transparent);
+    ASSERT_TRUE(glass.saveToFile(level.dir.path() + "/glass.png"));
+    std::string json = mapJson(tileLayer("back", "1,1,1,1,1,1,1,1") + "," + tileLayer("front", "2,3,0,0,0,0,0,0"));
+    json.replace(json.find("tiles.png"), 9, "glass.png");
+    ASSERT_TRUE(level.load(json));
+
+    const sf::Color halfGreen = pixelAfterDraw(level.map, 4, 8);
+    EXPECT_NEAR(halfGreen.r, 127, 2);
+    EXPECT_NEAR(halfGreen.g, 128, 2);
+    EXPECT_EQ(halfGreen.b, 0);
+    EXPECT_EQ(pixelAfterDraw(level.map, 12, 8), sf::Color::Red);
+    EXPECT_EQ(pixelAfterDraw(level.map, 16 + 5, 5), sf::Color::Red);
+    EXPECT_EQ(pixelAfterDraw(level.map, 16 + 6, 5), sf::Color::Blue);
+    EXPECT_EQ(pixelAfterDraw(level.map, 40, 8), sf::Color::Red);
+}
