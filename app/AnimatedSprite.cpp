@@ -285,11 +285,13 @@ void AnimatedSprite::setMaterial(const std::string& name, bool clone) {
 
 void loadAnimationFrames(const std::string& folder, std::vector<sf::Texture*>& frames) {
     frames.clear();
+    std::vector<std::string> paths;
     for (int i = 0;; ++i) {
         const std::string path = folder + "/" + std::to_string(i) + ".png";
         std::error_code error;
         if (!std::filesystem::exists(path, error))
             break;
-        frames.push_back(TextureManager::instance()->get(path));
+        paths.push_back(path);
     }
+    frames = TextureManager::instance()->getAll(paths);
 }

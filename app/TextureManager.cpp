@@ -1,5 +1,12 @@
 #include "app/TextureManager.h"
 
+#include <algorithm>
+#include <future>
+#include <memory>
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
+
 #include "app/FrameProbe.h"
 
 TextureManager* TextureManager::instance()
@@ -22,4 +29,54 @@ sf::Texture* TextureManager::get(const std::string& path)
     }
     textures[path] = texture;
     return texture;
+}
+
+std::vector<std::unique_ptr<sf::Image>> TextureManager::decodeAll(const std::vector<std::string>& paths)
+{
+    // The workers would report a failure into one stream side by side: they
+    // stay silent, and the caller's own load reports it once.
+    std::streambuf* const report = sf::err().rdbuf(nullptr);
+    std::vector<std::future<std::unique_ptr<sf::Image>>> decoded;
+    decoded.reserve(paths.size());
+    for (const std::string& path : paths) {
+        decoded.push_back(std::async(std::launch::async, [path] {
+            auto image = std::make_unique<sf::Image>();
+            return image->loadFromFile(path) ? std::move(image) : nullptr;
+        }));
+    }
+    std::vector<std::unique_ptr<sf::Image>> images;
+    images.reserve(paths.size());
+    for (auto& d : decoded)
+        images.push_back(d.get());
+    sf::err().rdbuf(report);
+    sf::err().clear();
+    return images;
+}
+
+std::vector<sf::Texture*> TextureManager::getAll(const std::vector<std::string>& paths)
+{
+    // Decoding a picture is most of the cost of loading it, and each picture
+    // decodes on its own; only the upload needs the graphics context.
+    std::vector<std::string> missing;
+    for (const std::string& path : paths) {
+        if (textures.count(path) == 0 && std::find(missing.begin(), missing.end(), path) == missing.end())
+            missing.push_back(path);
+    }
+    if (missing.size() > 1) {
+        const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
+        std::vector<std::unique_ptr<sf::Image>> images = decodeAll(missing);
+        for (std::size_t i = 0; i < missing.size(); ++i) {
+            std::unique_ptr<sf::Image>& image = images[i];
+            if (!image)
+                continue;
+            auto texture = std::make_unique<sf::Texture>();
+            if (texture->loadFromImage(*image))
+                textures[missing[i]] = texture.release();
+        }
+    }
+    std::vector<sf::Texture*> result;
+    result.reserve(paths.size());
+    for (const std::string& path : paths)
+        result.push_back(get(path));
+    return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 #include <SFML/Graphics/Texture.hpp>
@@ -8,12 +10,22 @@
 // One shared texture per image path, loaded on first use and kept until the
 // process ends. A path that fails is not remembered: the next call tries the
 // file again.
+namespace sf {
+class Image;
+}
+
 class TextureManager {
 public:
     static TextureManager* instance();
 
     // Null when the image cannot be loaded.
     sf::Texture* get(const std::string& path);
+    // get for each path, in order. The pictures not yet held are decoded side
+    // by side on worker threads; the textures are made on this thread.
+    std::vector<sf::Texture*> getAll(const std::vector<std::string>& paths);
+    // Decodes the pictures side by side on worker threads, silently: null
+    // for each that fails (load it the usual way to have the failure told).
+    static std::vector<std::unique_ptr<sf::Image>> decodeAll(const std::vector<std::string>& paths);
 
 private:
     TextureManager() = default;

@@ -189,6 +189,12 @@ bool Map::load(const std::string& path)
     tileHeight = tiledMap->tileHeight;
 
     FrameProbe::enter(FrameProbe::Stage::Textures);
+    std::vector<std::string> tilesetImages;
+    for (const TiledTileset& tileset : tiledMap->tilesets) {
+        if (!tileset.image.empty())
+            tilesetImages.push_back(directory + tileset.image);
+    }
+    TextureManager::instance()->getAll(tilesetImages);
     for (const TiledTileset& tileset : tiledMap->tilesets) {
         // A tileset whose image fails keeps its place with an empty texture.
         sf::Texture* shared = tileset.image.empty() ? nullptr : TextureManager::instance()->get(directory + tileset.image);

@@ -144,6 +144,12 @@ Enemy::Enemy(AnimatedSprite* sprite, int life, bool fly, bool isStatic, float sp
                           !isStatic && config.hasRanged,
                           true,
                           config.hasBlock};
+    std::vector<std::string> wanted;
+    for (int s = 0; s < 7; ++s) {
+        if (want[s])
+            wanted.push_back(config.folder + kSheetNames[s]);
+    }
+    TextureManager::instance()->getAll(wanted);
     for (int s = 0; s < 7; ++s) {
         if (!want[s])
             continue;

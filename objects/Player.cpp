@@ -5,7 +5,10 @@
 
 #include "app/AnimatedSprite.h"
 #include "app/AppContext.h"
+#include <SFML/Graphics/Image.hpp>
+
 #include "app/FrameProbe.h"
+#include "app/TextureManager.h"
 #include "app/InputManager.h"
 #include "app/Material.h"
 #include "app/PhysicsBody.h"
@@ -159,10 +162,15 @@ Player::Player() : Entities(new AnimatedSprite("assets/Oriel/FALL_ORIEL-Sheet.pn
     aimLine[1].color = sf::Color::Red;
     {
         const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
+        std::vector<std::string> paths;
+        for (int i = 0; i < kPlayerStateCount; ++i)
+            paths.push_back(kSheets[i].path);
+        const std::vector<std::unique_ptr<sf::Image>> images = TextureManager::decodeAll(paths);
         for (int i = 0; i < kPlayerStateCount; ++i) {
             sheets[i] = new sf::Texture();
             // A missing sheet stays empty (SFML reports it); she is still built.
-            sheets[i]->loadFromFile(kSheets[i].path);
+            if (!images[i] || !sheets[i]->loadFromImage(*images[i]))
+                sheets[i]->loadFromFile(kSheets[i].path);
             animations[i] = Animation(sheets[i], kSheets[i].frames, kSheets[i].fps, kSheets[i].loop);
         }
         setAnimation(PlayerState::Idle);

@@ -80,6 +80,10 @@ StaticEnemy::StaticEnemy(AnimatedSprite* sprite, int life, std::int16_t type, fl
     wakeRadius = 3.0f;
 
     const std::string folder = "assets/Static_Enemies/" + std::to_string(type) + "/";
+    std::vector<std::string> paths;
+    for (int s = 0; s < 5; ++s)
+        paths.push_back(folder + kSheets[s].file);
+    TextureManager::instance()->getAll(paths);
     for (int s = 0; s < 5; ++s) {
         sheets[s] = TextureManager::instance()->get(folder + kSheets[s].file);
         frameCounts[s] = kSheets[s].frames;

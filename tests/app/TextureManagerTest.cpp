@@ -32,3 +32,58 @@ TEST(TextureManager, SharesOneTexturePerPathAndRetriesMissingFiles)
     ASSERT_TRUE(image.saveToFile("missing.png"));
     EXPECT_NE(cache->get("missing.png"), nullptr);
 }
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& word)
+{
+    int n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// Several pictures at once, decoded side by side: the same textures, in the
+// same order, as one get each; a picture that fails is told once, as get
+// tells it.
+TEST(TextureManager, GetAllGivesWhatGetGivesAndTellsEachFailureOnce)
+{
+    ScratchDir dir;
+    const sf::Color colours[] = {sf::Color::Red, sf::Color::Green, sf::Color::Blue, sf::Color::Yellow};
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) {
+        sf::Image image;
+        image.create(4 + i, 3, colours[i]);
+        paths.push_back("p" + std::to_string(i) + ".png");
+        ASSERT_TRUE(image.saveToFile(paths.back()));
+    }
+    dir.write("broken.png", "\x89PNG\r\n\x1a\n but not a picture");
+    TextureManager* cache = TextureManager::instance();
+    sf::Texture* heldBefore = cache->get("p3.png");
+    paths.insert(paths.begin() + 1, "missing.png");
+    paths.push_back("broken.png");
+    paths.push_back("p0.png");
+
+    testing::internal::CaptureStderr();
+    const std::vector<sf::Texture*> all = cache->getAll(paths);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(all.size(), paths.size());
+    EXPECT_EQ(all[1], nullptr);
+    EXPECT_EQ(all[5], nullptr);
+    EXPECT_EQ(all[4], heldBefore);
+    EXPECT_EQ(all[6], all[0]);
+    const int sourceOf[] = {0, -1, 1, 2, 3};
+    for (int i = 0; i < 5; ++i) {
+        if (sourceOf[i] < 0)
+            continue;
+        ASSERT_NE(all[i], nullptr) << paths[i];
+        EXPECT_EQ(all[i], cache->get(paths[i]));
+        EXPECT_EQ(all[i]->getSize(), sf::Vector2u(4 + sourceOf[i], 3)) << paths[i];
+        EXPECT_EQ(all[i]->copyToImage().getPixel(1, 1), colours[sourceOf[i]]) << paths[i];
+    }
+    EXPECT_EQ(occurrences(err, "missing.png"), 1) << err;
+    EXPECT_EQ(occurrences(err, "broken.png"), 1) << err;
+}
