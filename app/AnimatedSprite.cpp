@@ -239,7 +239,19 @@ void AnimatedSprite::SetNewTexture(const sf::Texture* tex, b2Vec2 bodySize) {
     if (tex == &texture)
         return;
     // The copy lands in the same object, so every pointer to it stays good.
-    texture = *tex;
+    if (copiedFrom)
+        earlierCopies[copiedFrom].swap(texture);
+    copiedFrom = nullptr;
+    const auto kept = earlierCopies.find(tex);
+    if (kept != earlierCopies.end()) {
+        texture.swap(kept->second);
+        earlierCopies.erase(kept);
+        copiedFrom = tex;
+    } else {
+        texture = *tex;
+        if (TextureManager::instance()->holds(tex))
+            copiedFrom = tex;
+    }
     sprite.setTexture(texture, true);
     const sf::Vector2u size = texture.getSize();
     sprite.setOrigin(size.x * 0.5f, size.y * 0.5f);

@@ -8,6 +8,7 @@
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,14 @@ private:
     // Every shader this sprite's texture was given to; each is pointed back at
     // the placeholder texture before the texture dies.
     std::vector<sf::Shader*> shadersHoldingTexture;
+    // Copying a texture costs a new texture and a copy of every pixel, at
+    // each change of animation. A copy of a picture of the texture cache
+    // (whose pictures never change and never die) is therefore kept when
+    // another texture replaces it, and swapped back in when that picture is
+    // shown again: the same pixels a fresh copy would have.
+    std::map<const sf::Texture*, sf::Texture> earlierCopies;
+    // The cached picture the texture is a copy of; null for any other.
+    const sf::Texture* copiedFrom = nullptr;
 };
 
 // Fills frames with folder/0.png, folder/1.png, ... up to the first missing

@@ -28,6 +28,7 @@ sf::Texture* TextureManager::get(const std::string& path)
         return nullptr;
     }
     textures[path] = texture;
+    held.insert(texture);
     return texture;
 }
 
@@ -70,8 +71,10 @@ std::vector<sf::Texture*> TextureManager::getAll(const std::vector<std::string>&
             if (!image)
                 continue;
             auto texture = std::make_unique<sf::Texture>();
-            if (texture->loadFromImage(*image))
+            if (texture->loadFromImage(*image)) {
+                held.insert(texture.get());
                 textures[missing[i]] = texture.release();
+            }
         }
     }
     std::vector<sf::Texture*> result;
@@ -79,4 +82,9 @@ std::vector<sf::Texture*> TextureManager::getAll(const std::vector<std::string>&
     for (const std::string& path : paths)
         result.push_back(get(path));
     return result;
+}
+
+bool TextureManager::holds(const sf::Texture* texture) const
+{
+    return held.count(texture) != 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <SFML/Graphics/Texture.hpp>
 
@@ -23,6 +24,9 @@ public:
     // get for each path, in order. The pictures not yet held are decoded side
     // by side on worker threads; the textures are made on this thread.
     std::vector<sf::Texture*> getAll(const std::vector<std::string>& paths);
+    // Whether the texture is one of the cache's (these live as long as the
+    // process, and are never changed).
+    bool holds(const sf::Texture* texture) const;
     // Decodes the pictures side by side on worker threads, silently: null
     // for each that fails (load it the usual way to have the failure told).
     static std::vector<std::unique_ptr<sf::Image>> decodeAll(const std::vector<std::string>& paths);
@@ -30,4 +34,5 @@ public:
 private:
     TextureManager() = default;
     std::unordered_map<std::string, sf::Texture*> textures;
+    std::unordered_set<const sf::Texture*> held;
 };

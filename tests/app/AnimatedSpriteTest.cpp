@@ -401,3 +401,48 @@ TEST_F(AnimatedSpriteTest, ASpriteShowsWhereverTheTargetsViewLooks) {
             << "view from " << c.viewCorner.x << ", " << c.viewCorner.y << ", pixel " << c.pixel.x << ", " << c.pixel.y;
     }
 }
+
+// Switching back and forth between pictures (as every change of animation
+// does) always shows the picture last given, with its own size, through the
+// sprite's own texture; a texture from outside the cache is copied afresh each
+// time, so a change made to it in between shows.
+TEST_F(AnimatedSpriteTest, EachChangeShowsThePictureLastGivenWhateverCameBetween) {
+    writePicture("a.png", 64, 32, {sf::Color::Red});
+    writePicture("b.png", 32, 16, {sf::Color::Green});
+    sf::Texture* a = TextureManager::instance()->get("a.png");
+    sf::Texture* b = TextureManager::instance()->get("b.png");
+    ASSERT_TRUE(a && b);
+    sf::Image blue;
+    blue.create(8, 8, sf::Color::Blue);
+    sf::Texture own;
+    ASSERT_TRUE(own.loadFromImage(blue));
+
+    AnimatedSprite* s = spriteWithBody();
+    struct Step {
+        const sf::Texture* given;
+        sf::Color colour;
+        sf::Vector2u size;
+    };
+    const Step steps[] = {{a, sf::Color::Red, {64, 32}},  {b, sf::Color::Green, {32, 16}},
+                          {a, sf::Color::Red, {64, 32}},  {&own, sf::Color::Blue, {8, 8}},
+                          {a, sf::Color::Red, {64, 32}},  {b, sf::Color::Green, {32, 16}},
+                          {b, sf::Color::Green, {32, 16}}, {&own, sf::Color::Blue, {8, 8}}};
+    int n = 0;
+    for (const Step& step : steps) {
+        s->SetNewTexture(step.given, {2.0f, 1.0f});
+        EXPECT_EQ(s->sprite.getTexture(), &s->texture) << "step " << n;
+        EXPECT_EQ(s->texture.getSize(), step.size) << "step " << n;
+        EXPECT_EQ(s->sprite.getTextureRect(), sf::IntRect(0, 0, step.size.x, step.size.y)) << "step " << n;
+        EXPECT_EQ(s->texture.copyToImage().getPixel(3, 3), step.colour) << "step " << n;
+        ++n;
+    }
+    sf::Image yellow;
+    yellow.create(8, 8, sf::Color::Yellow);
+    own.update(yellow);
+    s->SetNewTexture(a, {2.0f, 1.0f});
+    s->SetNewTexture(&own, {2.0f, 1.0f});
+    EXPECT_EQ(s->texture.copyToImage().getPixel(3, 3), sf::Color::Yellow);
+    // The cache's pictures themselves are never touched.
+    EXPECT_EQ(a->copyToImage().getPixel(3, 3), sf::Color::Red);
+    EXPECT_EQ(b->copyToImage().getPixel(3, 3), sf::Color::Green);
+}
