@@ -141,6 +141,9 @@ TEST(TiledMapTest, MissingOrNonJsonMapsAreNotRead)
 TEST(TiledMapTest, ADeeplyNestedMapIsNotReadAndTheLevelLoadSaysSo)
 {
     ScratchDir dir;
+    // A maps folder of the test's own: the fixture must not land among the
+    // game's maps.
+    dir.useOwnMaps();
     // As deep as the JSON library goes before it throws, inside a map that
     // is otherwise sound.
     dir.write("assets/map/deep.json", "{\"width\":10,\"height\":10,\"tilewidth\":64,\"tileheight\":64,\"layers\":"
