@@ -1,5 +1,6 @@
 #include "app/Button.h"
 
+#include "app/PictureBatch.h"
 #include "app/SoundManager.h"
 #include "app/TextEncoding.h"
 
@@ -58,11 +59,11 @@ bool Button::init(const std::string& text, sf::Vector2f position, float scale, u
     label.setCharacterSize(characterSize);
     label.setFillColor(colour);
 
-    if (!normalImage.loadFromFile("assets/button_Background.png")) {
+    if (!PictureBatch::load(normalImage, "assets/button_Background.png")) {
         ready = false;
         return false;
     }
-    if (!hoveredImage.loadFromFile("assets/button_Hovered.png")) {
+    if (!PictureBatch::load(hoveredImage, "assets/button_Hovered.png")) {
         ready = false;
         return false;
     }

@@ -1,10 +1,12 @@
 #include "app/SelectionCursor.h"
 
+#include "app/PictureBatch.h"
+
 SelectionCursor::~SelectionCursor() = default;
 
 void SelectionCursor::init()
 {
-    image.loadFromFile("assets/Selection.png");
+    PictureBatch::load(image, "assets/Selection.png");
     const sf::Vector2u size = image.getSize();
     const sf::Vector2f centre(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2));
 

@@ -1,5 +1,7 @@
 #include "level/BossHealthBar.h"
 
+#include "app/PictureBatch.h"
+
 namespace {
 
 const char* const kFillPath = "assets/Bar_Boss_lv01_life.png";
@@ -9,8 +11,8 @@ const sf::Vector2f kCentre(960.f, 982.80005f);
 void loadInto(sf::Texture& texture, const std::string& path)
 {
     sf::Texture loaded;
-    if (loaded.loadFromFile(path))
-        texture = loaded;
+    if (PictureBatch::load(loaded, path))
+        texture.swap(loaded);
 }
 
 } // namespace

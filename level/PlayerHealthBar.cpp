@@ -1,5 +1,7 @@
 #include "level/PlayerHealthBar.h"
 
+#include "app/PictureBatch.h"
+
 #include <algorithm>
 #include <string>
 
@@ -16,8 +18,8 @@ const float kMaxLife = 5.f;
 void loadInto(sf::Texture& texture, const std::string& path)
 {
     sf::Texture loaded;
-    if (loaded.loadFromFile(path))
-        texture = loaded;
+    if (PictureBatch::load(loaded, path))
+        texture.swap(loaded);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/PictureBatch.h"
 #include "app/JsonFile.h"
 #include "level/GameTimer.h"
 #include "level/Map.h"
@@ -147,8 +148,8 @@ void SaveManager::deleteSave(std::string fileName)
 void SaveManager::prepareIcon()
 {
     sf::Texture loaded;
-    if (loaded.loadFromFile(kIconPath))
-        iconTexture = loaded;
+    if (PictureBatch::load(loaded, kIconPath))
+        iconTexture.swap(loaded);
     iconSprite.setTexture(iconTexture, true);
     const sf::Vector2u size = iconTexture.getSize();
     iconSprite.setOrigin(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2));
