@@ -3,6 +3,7 @@
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
+#include "app/FrameProbe.h"
 #include "app/TextureManager.h"
 
 namespace {
@@ -11,9 +12,10 @@ PictureBatch* openBatch = nullptr;
 
 } // namespace
 
-PictureBatch::PictureBatch(const std::vector<std::string>& paths)
-    : paths(paths), images(TextureManager::decodeAll(paths)), outer(openBatch)
+PictureBatch::PictureBatch(const std::vector<std::string>& paths) : paths(paths), outer(openBatch)
 {
+    const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
+    images = TextureManager::decodeAll(paths);
     openBatch = this;
 }
 
@@ -24,6 +26,7 @@ PictureBatch::~PictureBatch()
 
 bool PictureBatch::load(sf::Texture& texture, const std::string& path)
 {
+    const FrameProbe::Scope loading(FrameProbe::Stage::Textures);
     for (PictureBatch* batch = openBatch; batch; batch = batch->outer) {
         for (std::size_t i = 0; i < batch->paths.size(); ++i) {
             if (batch->paths[i] == path && batch->images[i])
