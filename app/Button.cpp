@@ -1,6 +1,5 @@
 #include "app/Button.h"
 
-#include "app/PictureBatch.h"
 #include "app/SoundManager.h"
 #include "app/TextEncoding.h"
 
@@ -59,11 +58,11 @@ bool Button::init(const std::string& text, sf::Vector2f position, float scale, u
     label.setCharacterSize(characterSize);
     label.setFillColor(colour);
 
-    if (!PictureBatch::load(normalImage, "assets/button_Background.png")) {
+    if (!normalImage.loadFromFile("assets/button_Background.png")) {
         ready = false;
         return false;
     }
-    if (!PictureBatch::load(hoveredImage, "assets/button_Hovered.png")) {
+    if (!hoveredImage.loadFromFile("assets/button_Hovered.png")) {
         ready = false;
         return false;
     }

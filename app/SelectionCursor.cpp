@@ -1,12 +1,10 @@
 #include "app/SelectionCursor.h"
 
-#include "app/PictureBatch.h"
-
 SelectionCursor::~SelectionCursor() = default;
 
 void SelectionCursor::init()
 {
-    PictureBatch::load(image, "assets/Selection.png");
+    image.loadFromFile("assets/Selection.png");
     const sf::Vector2u size = image.getSize();
     const sf::Vector2f centre(static_cast<float>(size.x / 2), static_cast<float>(size.y / 2));
 

@@ -1,7 +1,5 @@
 #include "level/BossHealthBar.h"
 
-#include "app/PictureBatch.h"
-
 namespace {
 
 const char* const kFillPath = "assets/Bar_Boss_lv01_life.png";
@@ -11,7 +9,7 @@ const sf::Vector2f kCentre(960.f, 982.80005f);
 void loadInto(sf::Texture& texture, const std::string& path)
 {
     sf::Texture loaded;
-    if (PictureBatch::load(loaded, path))
+    if (loaded.loadFromFile(path))
         texture.swap(loaded);
 }
 

@@ -7,7 +7,6 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Sprite.hpp>
 
-#include "app/PictureBatch.h"
 #include "app/DebugOutput.h"
 #include "app/InputManager.h"
 #include "app/SoundManager.h"
@@ -70,7 +69,7 @@ void Dialog::init()
 
     if (!portraitTexture)
         portraitTexture = new sf::Texture();
-    PictureBatch::load(*portraitTexture, "assets/Compagnion/spritesheet_portrait.png");
+    portraitTexture->loadFromFile("assets/Compagnion/spritesheet_portrait.png");
     const sf::Vector2u sheet = portraitTexture->getSize();
     portraitAnimation.frameRect = {0, 0, static_cast<int>(sheet.x) / kPortraitFrames, static_cast<int>(sheet.y)};
     portraitAnimation.elapsed = 0.0f;

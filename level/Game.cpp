@@ -16,7 +16,6 @@
 #include "app/AppContext.h"
 #include "app/Application.h"
 #include "app/FrameProbe.h"
-#include "app/PictureBatch.h"
 #include "app/InputManager.h"
 #include "app/JsonFile.h"
 #include "app/KeyboardSnapshot.h"
@@ -330,17 +329,11 @@ Game::Game()
     ambientLightLevel = 0.f;
     DebugToggles::disableLight = false;
 
-    // The pictures of the pause menu, the HUD, the dialog box and the save
-    // icon, decoded side by side before their loads below take them.
-    const PictureBatch pictures({"assets/Selection.png", "assets/Pause_Frame.png", "assets/button_Background.png",
-                                 "assets/button_Hovered.png", "assets/Healthbar_Main_Character.png",
-                                 "assets/Player_Life_Bar.png", "assets/Compagnion/spritesheet_portrait.png",
-                                 "assets/saveIcon.png"});
     // Pause menu.
     selectionCursor.init();
     {
         sf::Texture loaded;
-        if (PictureBatch::load(loaded, "assets/Pause_Frame.png"))
+        if (loaded.loadFromFile("assets/Pause_Frame.png"))
             pauseFrameTexture.swap(loaded);
     }
     pauseFrame.setTexture(pauseFrameTexture, true);

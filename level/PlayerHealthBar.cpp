@@ -1,7 +1,5 @@
 #include "level/PlayerHealthBar.h"
 
-#include "app/PictureBatch.h"
-
 #include <algorithm>
 #include <string>
 
@@ -18,7 +16,7 @@ const float kMaxLife = 5.f;
 void loadInto(sf::Texture& texture, const std::string& path)
 {
     sf::Texture loaded;
-    if (PictureBatch::load(loaded, path))
+    if (loaded.loadFromFile(path))
         texture.swap(loaded);
 }
 

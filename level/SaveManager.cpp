@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/PictureBatch.h"
 #include "app/JsonFile.h"
 #include "level/GameTimer.h"
 #include "level/Map.h"
@@ -148,7 +147,7 @@ void SaveManager::deleteSave(std::string fileName)
 void SaveManager::prepareIcon()
 {
     sf::Texture loaded;
-    if (PictureBatch::load(loaded, kIconPath))
+    if (loaded.loadFromFile(kIconPath))
         iconTexture.swap(loaded);
     iconSprite.setTexture(iconTexture, true);
     const sf::Vector2u size = iconTexture.getSize();

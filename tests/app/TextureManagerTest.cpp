@@ -1,7 +1,5 @@
 #include "app/TextureManager.h"
 
-#include "app/PictureBatch.h"
-
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Image.hpp>
@@ -86,41 +84,6 @@ TEST(TextureManager, GetAllGivesWhatGetGivesAndTellsEachFailureOnce)
         EXPECT_EQ(all[i]->getSize(), sf::Vector2u(4 + sourceOf[i], 3)) << paths[i];
         EXPECT_EQ(all[i]->copyToImage().getPixel(1, 1), colours[sourceOf[i]]) << paths[i];
     }
-    EXPECT_EQ(occurrences(err, "missing.png"), 1) << err;
-    EXPECT_EQ(occurrences(err, "broken.png"), 1) << err;
-}
-
-// A batch of pictures decoded ahead: a load takes its picture from there,
-// a picture outside it from its file, and a picture that fails is told
-// once, as a load from the file tells it.
-TEST(PictureBatch, LoadsGiveTheFilesPicturesAndTellEachFailureOnce)
-{
-    ScratchDir dir;
-    const struct {
-        const char* name;
-        sf::Color colour;
-    } files[] = {{"a.png", sf::Color::Red}, {"b.png", sf::Color::Green}, {"outside.png", sf::Color::Blue}};
-    for (const auto& f : files) {
-        sf::Image image;
-        image.create(5, 4, f.colour);
-        ASSERT_TRUE(image.saveToFile(f.name));
-    }
-    dir.write("broken.png", "\x89PNG\r\n\x1a\n but not a picture");
-
-    testing::internal::CaptureStderr();
-    {
-        const PictureBatch batch({"a.png", "b.png", "missing.png", "broken.png"});
-        for (const auto& f : files) {
-            sf::Texture texture;
-            ASSERT_TRUE(PictureBatch::load(texture, f.name)) << f.name;
-            EXPECT_EQ(texture.getSize(), sf::Vector2u(5, 4)) << f.name;
-            EXPECT_EQ(texture.copyToImage().getPixel(2, 2), f.colour) << f.name;
-        }
-        sf::Texture texture;
-        EXPECT_FALSE(PictureBatch::load(texture, "missing.png"));
-        EXPECT_FALSE(PictureBatch::load(texture, "broken.png"));
-    }
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(occurrences(err, "missing.png"), 1) << err;
     EXPECT_EQ(occurrences(err, "broken.png"), 1) << err;
 }
