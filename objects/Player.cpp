@@ -3,18 +3,18 @@
 #include <cmath>
 #include <iostream>
 
-#include "app/AnimatedSprite.h"
-#include "app/AppContext.h"
 #include <SFML/Graphics/Image.hpp>
 
+#include "app/AnimatedSprite.h"
+#include "app/AppContext.h"
 #include "app/FrameProbe.h"
-#include "app/TextureManager.h"
 #include "app/InputManager.h"
 #include "app/Material.h"
 #include "app/PhysicsBody.h"
 #include "app/Random.h"
 #include "app/SoundManager.h"
 #include "app/State.h"
+#include "app/TextureManager.h"
 #include "level/Light.h"
 #include "level/Map.h"
 #include "level/MapTransition.h"
