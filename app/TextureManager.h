@@ -2,18 +2,19 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <SFML/Graphics/Texture.hpp>
+
+namespace sf {
+class Image;
+}
 
 // One shared texture per image path, loaded on first use and kept until the
 // process ends. A path that fails is not remembered: the next call tries the
 // file again.
-namespace sf {
-class Image;
-}
 
 class TextureManager {
 public:
