@@ -15,7 +15,6 @@ class Image;
 // One shared texture per image path, loaded on first use and kept until the
 // process ends. A path that fails is not remembered: the next call tries the
 // file again.
-
 class TextureManager {
 public:
     static TextureManager* instance();
