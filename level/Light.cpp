@@ -406,7 +406,7 @@ void composeLighting(sf::RenderTexture* sceneTarget, sf::Vector2f camera)
         // view goes out in one batch.
         static sf::VertexArray fans(sf::Triangles);
         fans.clear();
-        std::vector<const Light*> drawn;
+        const bool rays = debugRaysHeld();
         for (Light* light : Light::instances) {
             if (!light || light->intensity <= 0.0f)
                 continue;
@@ -415,14 +415,12 @@ void composeLighting(sf::RenderTexture* sceneTarget, sf::Vector2f camera)
                 continue;
             light->rebuildIfDirty();
             light->appendFan(fans);
-            drawn.push_back(light);
+            // Added like the light, so drawing it before the batch changes nothing.
+            if (rays)
+                drawDebugOutlines(*light, states);
         }
         if (fans.getVertexCount() > 0)
             lightMap->draw(fans, states);
-        if (debugRaysHeld()) {
-            for (const Light* light : drawn)
-                drawDebugOutlines(*light, states);
-        }
     } else {
         lightMap->clear(sf::Color::White);
     }

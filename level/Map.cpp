@@ -194,10 +194,11 @@ bool Map::load(const std::string& path)
         if (!tileset.image.empty())
             tilesetImages.push_back(directory + tileset.image);
     }
-    TextureManager::instance()->getAll(tilesetImages);
+    const std::vector<sf::Texture*> images = TextureManager::instance()->getAll(tilesetImages);
+    std::size_t next = 0;
     for (const TiledTileset& tileset : tiledMap->tilesets) {
         // A tileset whose image fails keeps its place with an empty texture.
-        sf::Texture* shared = tileset.image.empty() ? nullptr : TextureManager::instance()->get(directory + tileset.image);
+        sf::Texture* shared = tileset.image.empty() ? nullptr : images[next++];
         tilesetTextures.push_back(shared ? *shared : sf::Texture());
         opaqueTiles.push_back(shared ? findOpaqueTiles(*shared, tileWidth, tileHeight) : std::vector<bool>());
     }

@@ -149,12 +149,13 @@ Enemy::Enemy(AnimatedSprite* sprite, int life, bool fly, bool isStatic, float sp
         if (want[s])
             wanted.push_back(config.folder + kSheetNames[s]);
     }
-    TextureManager::instance()->getAll(wanted);
+    const std::vector<sf::Texture*> loaded = TextureManager::instance()->getAll(wanted);
+    std::size_t next = 0;
     for (int s = 0; s < 7; ++s) {
         if (!want[s])
             continue;
-        const std::string path = config.folder + kSheetNames[s];
-        sheets[s] = TextureManager::instance()->get(path);
+        const std::string& path = wanted[next];
+        sheets[s] = loaded[next++];
         // A required sheet that is missing leaves that state empty (0 x 0);
         // the rest of the enemy still works.
         if (!sheets[s] && (s == idx(EnemyState::Idle) || s == idx(EnemyState::Attack1) ||

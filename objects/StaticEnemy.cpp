@@ -83,9 +83,9 @@ StaticEnemy::StaticEnemy(AnimatedSprite* sprite, int life, std::int16_t type, fl
     std::vector<std::string> paths;
     for (int s = 0; s < 5; ++s)
         paths.push_back(folder + kSheets[s].file);
-    TextureManager::instance()->getAll(paths);
+    const std::vector<sf::Texture*> loaded = TextureManager::instance()->getAll(paths);
     for (int s = 0; s < 5; ++s) {
-        sheets[s] = TextureManager::instance()->get(folder + kSheets[s].file);
+        sheets[s] = loaded[static_cast<std::size_t>(s)];
         frameCounts[s] = kSheets[s].frames;
         frameRates[s] = kSheets[s].fps;
         loops[s] = kSheets[s].loop;

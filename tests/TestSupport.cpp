@@ -183,3 +183,11 @@ std::vector<std::string> soundCallsAmong(const std::vector<std::string>& log, co
     }
     return calls;
 }
+
+int occurrences(const std::string& text, const std::string& word)
+{
+    int n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}

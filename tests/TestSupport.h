@@ -45,6 +45,9 @@ bool sharedDisplayHeld();
 // 1 (the same) to 21 (black on white); 4.5 is the usual threshold for text.
 double contrastRatio(sf::Color a, sf::Color b);
 
+// How many times word stands in text (overlaps counted).
+int occurrences(const std::string& text, const std::string& word);
+
 // The calls of a sound log ("play NAME" / "stop NAME", as the sound manager
 // records them) whose NAME is one of names, in their order.
 std::vector<std::string> soundCallsAmong(const std::vector<std::string>& log, const std::vector<std::string>& names);

@@ -90,6 +90,17 @@ b2ShapeId createShape(b2BodyId bodyId, const b2c::b2ShapeDef* def, b2c::b2ShapeT
     return makeShapeId(*w, index);
 }
 
+// Calls f on each of the library's contacts the shape takes part in.
+template <class F>
+void forEachContactOf(World& w, const Shape& s, b2ShapeId shapeId, F f)
+{
+    for (::b2ContactEdge* edge = w.bodies[s.body].body->GetContactList(); edge; edge = edge->next) {
+        ::b2Contact* c = edge->contact;
+        if (shapeIndexOf(c->GetFixtureA()) == shapeId.index1 - 1 || shapeIndexOf(c->GetFixtureB()) == shapeId.index1 - 1)
+            f(c);
+    }
+}
+
 void reshape(b2ShapeId shapeId, b2c::b2ShapeType type, const b2c::b2Polygon* polygon, const b2c::b2Circle* circle,
              const b2c::b2Capsule* capsule)
 {
@@ -241,11 +252,7 @@ void b2Shape_SetFriction(b2ShapeId shapeId, float friction)
     for (int i = 0; i < s->fixtureCount; ++i)
         s->fixtures[i]->SetFriction(friction);
     // 3.1 mixes the materials every step; the library only at contact creation.
-    for (::b2ContactEdge* edge = w->bodies[s->body].body->GetContactList(); edge; edge = edge->next) {
-        ::b2Contact* c = edge->contact;
-        if (shapeIndexOf(c->GetFixtureA()) == shapeId.index1 - 1 || shapeIndexOf(c->GetFixtureB()) == shapeId.index1 - 1)
-            c->ResetFriction();
-    }
+    forEachContactOf(*w, *s, shapeId, [](::b2Contact* c) { c->ResetFriction(); });
 }
 
 float b2Shape_GetFriction(b2ShapeId shapeId)
@@ -262,11 +269,7 @@ void b2Shape_SetRestitution(b2ShapeId shapeId, float restitution)
     s->restitution = restitution;
     for (int i = 0; i < s->fixtureCount; ++i)
         s->fixtures[i]->SetRestitution(restitution);
-    for (::b2ContactEdge* edge = w->bodies[s->body].body->GetContactList(); edge; edge = edge->next) {
-        ::b2Contact* c = edge->contact;
-        if (shapeIndexOf(c->GetFixtureA()) == shapeId.index1 - 1 || shapeIndexOf(c->GetFixtureB()) == shapeId.index1 - 1)
-            c->ResetRestitution();
-    }
+    forEachContactOf(*w, *s, shapeId, [](::b2Contact* c) { c->ResetRestitution(); });
 }
 
 float b2Shape_GetRestitution(b2ShapeId shapeId)

@@ -33,18 +33,6 @@ TEST(TextureManager, SharesOneTexturePerPathAndRetriesMissingFiles)
     EXPECT_NE(cache->get("missing.png"), nullptr);
 }
 
-namespace {
-
-int occurrences(const std::string& text, const std::string& word)
-{
-    int n = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++n;
-    return n;
-}
-
-} // namespace
-
 // Several pictures at once, decoded side by side: the same textures, in the
 // same order, as one get each; a picture that fails is told once, as get
 // tells it.

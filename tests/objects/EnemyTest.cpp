@@ -3,10 +3,12 @@
 #include "app/AnimatedSprite.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
+#include "app/TextureManager.h"
 #include "level/Map.h"
 #include "objects/EnemyConfig.h"
 #include "objects/HitBox.h"
 #include "objects/Projectil.h"
+#include "objects/StaticEnemy.h"
 #include "tests/TestSupport.h"
 #include "tests/objects/EnemyTestSupport.h"
 
@@ -286,4 +288,28 @@ TEST_F(EnemyTest, EachSheetShowsOneFigureCentredOnTheBodyWhicheverWayItFaces) {
     }
     // The body keeps one figure's width while the strike's sheet is shown.
     EXPECT_NEAR(knight->body->size.x, 80 * 0.75f / 64, 1e-4f);
+}
+
+// Each state shows the sheet its file is named after, for enemies that have
+// a sheet for every state they use, and for the dormant kind.
+TEST_F(EnemyTest, EachStateShowsTheSheetNamedAfterIt) {
+    const char* const names[7] = {"IDLE.png", "WALK.png", "FALL.png", "ATTACK1.png",
+                                  "ATTACK2.png", "DEATH.png", "BLOCK.png"};
+    TextureManager* cache = TextureManager::instance();
+    for (std::uint16_t type : {std::uint16_t(0), std::uint16_t(3)}) {
+        Enemy* e = makeEnemy(type, {100.0f + type, 0.8f}, 95.0f, 110.0f);
+        const std::string folder = "assets/Enemies/" + std::to_string(type) + "/";
+        for (int s = 0; s < 7; ++s) {
+            if (e->sheets[s])
+                EXPECT_EQ(e->sheets[s], cache->get(folder + names[s])) << folder << names[s];
+        }
+        for (EnemyState s : {EnemyState::Idle, EnemyState::Attack1, EnemyState::Death})
+            EXPECT_NE(e->sheets[static_cast<int>(s)], nullptr) << folder << names[static_cast<int>(s)];
+    }
+    const char* const dormant[5] = {"SLEEP.png", "WAKE.png", "IDLE.png", "ATTACK.png", "DEATH.png"};
+    StaticEnemy* plant = makeStaticEnemyAt({120.0f, 0.0f});
+    for (int s = 0; s < 5; ++s) {
+        ASSERT_NE(plant->sheets[s], nullptr) << dormant[s];
+        EXPECT_EQ(plant->sheets[s], cache->get(std::string("assets/Static_Enemies/0/") + dormant[s])) << dormant[s];
+    }
 }

@@ -3,6 +3,7 @@
 #include "app/AnimatedSprite.h"
 #include "app/PhysicsBody.h"
 #include "objects/Entities.h"
+#include "tests/TestSupport.h"
 #include "tests/app/TestWorld.h"
 
 #include <string>
@@ -38,9 +39,3 @@ inline void stepFrame(b2WorldId world) {
     handOverStepEvents(world);
 }
 
-inline int occurrences(const std::string& text, const std::string& line) {
-    int n = 0;
-    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-        ++n;
-    return n;
-}

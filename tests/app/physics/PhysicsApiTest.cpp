@@ -386,6 +386,27 @@ TEST_F(ContactEvents, SensorsMakeNoContactsAndDoNotPush)
     (void)floor;
 }
 
+using Materials = PhysicsTestWorld;
+
+// Materials are mixed at every step, so a friction set while the shapes touch
+// already acts on that contact: a crate made frictionless slides on.
+TEST_F(Materials, AFrictionChangeReachesAContactAlreadyTouching)
+{
+    ground();
+    b2ShapeId crate = box(b2_dynamicBody, {0, 0.5f}, {0.5f, 0.5f});
+    b2BodyId crateBody = b2Shape_GetBody(crate);
+    step(30);
+    b2Shape_SetFriction(crate, 0.0f);
+    b2Body_SetLinearVelocity(crateBody, {3.0f, 0.0f});
+    step(30);
+    EXPECT_NEAR(b2Body_GetLinearVelocity(crateBody).x, 3.0f, 0.01f);
+
+    // And back: with friction again it slows down within the same contact.
+    b2Shape_SetFriction(crate, 0.6f);
+    step(30);
+    EXPECT_LT(b2Body_GetLinearVelocity(crateBody).x, 2.0f);
+}
+
 using Reshaping = PhysicsTestWorld;
 
 TEST_F(Reshaping, RestartsTheContactAndKeepsTheMass)
