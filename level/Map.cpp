@@ -58,6 +58,19 @@ std::vector<AnimatedSprite*> Map::props;
 
 namespace {
 
+// A whole tile index from a position counted in tiles, held to [-1, count]
+// before it becomes an int: a view or a surface may sit anywhere a float
+// reaches (or at infinity), far beyond what an int holds. Not a number gives
+// -1, before every tile.
+int tileIndex(double tiles, int count)
+{
+    if (!(tiles > -1.0))
+        return -1;
+    if (tiles > count)
+        return count;
+    return static_cast<int>(tiles);
+}
+
 // Whether each tile of a tileset picture (row by row, as tile ids count) has
 // every pixel opaque.
 std::vector<bool> findOpaqueTiles(const sf::Texture& texture, int tileWidth, int tileHeight)
@@ -972,28 +985,28 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
     if (R == 0)
         return;
 
-    const float sw = static_cast<float>(target.getSize().x);
-    const float sh = static_cast<float>(target.getSize().y);
+    const double sw = target.getSize().x;
+    const double sh = target.getSize().y;
     // Tiles go to whole pixels: at a fractional corner a pixel centre can fall
     // on a tile's edge, and its texture coordinate then reads the next tile of
     // the tileset, a seam across the view.
     const float ox = std::round(camera.x * kPixelsPerMeter);
     const float oy = std::round(-camera.y * kPixelsPerMeter);
 
-    int i0 = std::max(0, static_cast<int>((ox - sw) / tw));
-    int i1 = std::min(static_cast<int>((ox + sw) / tw), W - 1);
-    int j0 = std::max(0, static_cast<int>((oy - sh) / th));
-    int j1 = std::min(static_cast<int>((oy + sh) / th), R - 1);
+    int i0 = std::max(0, tileIndex(std::trunc((ox - sw) / tw), W));
+    int i1 = std::min(tileIndex(std::trunc((ox + sw) / tw), W), W - 1);
+    int j0 = std::max(0, tileIndex(std::trunc((oy - sh) / th), R));
+    int j1 = std::min(tileIndex(std::trunc((oy + sh) / th), R), R - 1);
     // Of that range only the tiles that meet the target's view can show: the
     // others would all be clipped away.
     const sf::View& view = target.getView();
     if (view.getRotation() == 0.0f) {
-        const float left = view.getCenter().x - view.getSize().x / 2.0f + ox;
-        const float top = view.getCenter().y - view.getSize().y / 2.0f + oy;
-        i0 = std::max(i0, static_cast<int>(std::floor(left / tw)));
-        i1 = std::min(i1, static_cast<int>(std::ceil((left + view.getSize().x) / tw)) - 1);
-        j0 = std::max(j0, static_cast<int>(std::floor(top / th)));
-        j1 = std::min(j1, static_cast<int>(std::ceil((top + view.getSize().y) / th)) - 1);
+        const double left = view.getCenter().x - view.getSize().x / 2.0 + ox;
+        const double top = view.getCenter().y - view.getSize().y / 2.0 + oy;
+        i0 = std::max(i0, tileIndex(std::floor(left / tw), W));
+        i1 = std::min(i1, tileIndex(std::ceil((left + view.getSize().x) / tw) - 1.0, W));
+        j0 = std::max(j0, tileIndex(std::floor(top / th), R));
+        j1 = std::min(j1, tileIndex(std::ceil((top + view.getSize().y) / th) - 1.0, R));
     }
     if (i1 < 0 || j1 < 0 || i1 < i0 || j1 < j0)
         return;
@@ -1019,7 +1032,7 @@ void Map::drawTileLayer(sf::RenderTarget& target, sf::Vector2f camera, const Til
             const std::uint32_t id = layer.data[static_cast<std::size_t>(index)];
             if (id == 0)
                 continue;
-            const float tx = static_cast<float>(i * tw), ty = static_cast<float>(j * th);
+            const float tx = static_cast<float>(i) * tw, ty = static_cast<float>(j) * th;
             bool excluded = false;
             for (const sf::FloatRect& e : exclusions) {
                 if (tx + tw > e.left && tx < e.left + e.width && ty + th > e.top && ty < e.top + e.height) {

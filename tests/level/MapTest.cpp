@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -445,6 +446,81 @@ TEST(MapTest, ATileOverlappingAnExclusionByOnePixelIsLeftOutAndOneTouchingItIsDr
     EXPECT_EQ(pixelAfterDraw(level.map, 40, 8, exclusions), sf::Color::Black);
     EXPECT_EQ(pixelAfterDraw(level.map, 56, 8, exclusions), sf::Color::Red);
     EXPECT_EQ(pixelAfterDraw(level.map, 24, 24, exclusions), sf::Color::Red);
+}
+
+// A view or a shader surface may stand anywhere a float reaches, infinity
+// included: far from the map no tile is drawn, and the tile range never
+// leaves what an int holds on the way there.
+TEST(MapTest, AViewFarOutsideTheMapDrawsNoTileAndANearOneTheTilesItCovers)
+{
+    makeWorld();
+    Level level;
+    // Row 0: red, green, blue, white; row 1: white, blue, green, red.
+    ASSERT_TRUE(level.load(mapJson(tileLayer("main", "1,2,3,4,4,3,2,1"))));
+    level.map.ambientEffect.particles.clear();
+    sf::RenderTexture target;
+    ASSERT_TRUE(target.create(4 * kTile, 2 * kTile));
+    auto drawnAt = [&](sf::Vector2f camera) {
+        target.clear(sf::Color::Black);
+        level.map.drawLayers(target, camera, {});
+        target.display();
+        return target.getTexture().copyToImage();
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // In metres, y up; 4e7 m is 2.56e9 px, past the int range.
+    const sf::Vector2f far[] = {{inf, 0}, {-inf, 0}, {0, inf}, {0, -inf}, {big, -big}, {-big, big},
+                                {nan, 0}, {0, nan}, {4e7f, 0}, {-4e7f, 0}, {0, 4e7f}, {0, -4e7f}};
+    for (const sf::Vector2f& camera : far) {
+        const sf::Image shot = drawnAt(camera);
+        int lit = 0;
+        for (unsigned y = 0; y < 2 * kTile; ++y)
+            for (unsigned x = 0; x < 4 * kTile; ++x)
+                lit += shot.getPixel(x, y) != sf::Color::Black;
+        EXPECT_EQ(lit, 0) << "camera " << camera.x << ", " << camera.y;
+    }
+    // One tile right (16 px = 0.25 m): the first column shows green, the last
+    // is past the map.
+    sf::Image shot = drawnAt({0.25f, 0.0f});
+    EXPECT_EQ(shot.getPixel(8, 8), sf::Color::Green);
+    EXPECT_EQ(shot.getPixel(40, 24), sf::Color::Red);
+    EXPECT_EQ(shot.getPixel(56, 8), sf::Color::Black);
+    // One tile down (y up, so -0.25 m): the second row at the top.
+    shot = drawnAt({0.0f, -0.25f});
+    EXPECT_EQ(shot.getPixel(8, 8), sf::Color::White);
+    EXPECT_EQ(shot.getPixel(56, 8), sf::Color::Red);
+    EXPECT_EQ(shot.getPixel(8, 24), sf::Color::Black);
+    // One tile left and up of the map: its first tile sits one tile in.
+    shot = drawnAt({-0.25f, 0.25f});
+    EXPECT_EQ(shot.getPixel(8, 8), sf::Color::Black);
+    EXPECT_EQ(shot.getPixel(24, 24), sf::Color::Red);
+    EXPECT_EQ(shot.getPixel(56, 24), sf::Color::Blue);
+}
+
+// A shader surface placed far beyond the map: the level around it draws as
+// usual, and the surface's own pass (a view from its corner) draws no tile.
+TEST(MapTest, AShaderSurfaceFarOutsideTheMapLeavesTheLevelDrawnAsUsual)
+{
+    makeWorld();
+    for (const char* x : {"1e308", "-1e308", "3e9", "1e30"}) {
+        Level level;
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(level.load(mapJson(tileLayer("main", "1,2,3,4,4,3,2,1") + "," +
+                                       objectLayer("fx", std::string(R"({"name":"fx","type":"shaderSurface","x":)") + x +
+                                                             R"(,"y":0,"width":32,"height":32,"visible":true})"))));
+        testing::internal::GetCapturedStderr();
+        level.map.ambientEffect.particles.clear();
+        sf::RenderTexture target;
+        ASSERT_TRUE(target.create(4 * kTile, 2 * kTile));
+        target.clear(sf::Color::Black);
+        level.map.draw(target, {0.0f, 0.0f});
+        target.display();
+        const sf::Image shot = target.getTexture().copyToImage();
+        EXPECT_EQ(shot.getPixel(8, 8), sf::Color::Red) << x;
+        EXPECT_EQ(shot.getPixel(56, 8), sf::Color::White) << x;
+        EXPECT_EQ(shot.getPixel(24, 24), sf::Color::Blue) << x;
+    }
 }
 
 // Whatever fraction of a pixel the camera stands at, a layer of one flat tile
