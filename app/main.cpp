@@ -45,8 +45,11 @@ int main()
     }
     std::cout << "All shaders loaded successfully." << std::endl;
 
-    if (!appContext->window)
+    // No window to run in: the same teardown as a closed window, then 1.
+    if (!appContext->window) {
+        application.shutdown();
         return 1;
+    }
 
     sf::RenderWindow& window = *appContext->window;
     while (window.isOpen())

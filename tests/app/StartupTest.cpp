@@ -57,6 +57,9 @@ TEST(Startup, AScreenStyleItDoesNotKnowEndsWithOneAfterTheShaderLines)
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_NE(err.find("\"Windowed\", \"Borderless\" or \"Fullscreen\""), std::string::npos) << err;
         EXPECT_EQ(dir.read("config.json"), c.config) << "the user's file stays as it was";
+        // Under the sanitizers (LeakSanitizer on) this exit frees what
+        // start-up made, as a closed window does.
+        EXPECT_EQ(err.find("LeakSanitizer"), std::string::npos) << err;
     }
 }
 
