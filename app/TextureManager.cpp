@@ -3,11 +3,76 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <ostream>
+#include <streambuf>
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
 
 #include "app/FrameProbe.h"
+
+namespace {
+
+// The graphics library's error stream as the decoding workers see it: what
+// a worker writes is dropped, what any other thread writes goes on to the
+// stream's own buffer. Installed once, and kept: swapping the buffer while
+// another thread writes would race.
+class QuietWorkers : public std::streambuf {
+public:
+    // Marks the thread it lives on as a worker.
+    struct Member {
+        Member() { quiet = true; }
+        ~Member() { quiet = false; }
+    };
+
+    static void install()
+    {
+        // Never freed: the stream may still write through it while the
+        // process ends.
+        static QuietWorkers* const filter = new QuietWorkers();
+        std::ostream& err = sf::err();
+        if (err.rdbuf() == filter)
+            return;
+        const std::lock_guard<std::mutex> hold(filter->lock);
+        filter->target = err.rdbuf();
+        err.rdbuf(filter);
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (quiet || traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        const std::lock_guard<std::mutex> hold(lock);
+        return target ? target->sputc(traits_type::to_char_type(c)) : c;
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        if (quiet)
+            return count;
+        const std::lock_guard<std::mutex> hold(lock);
+        return target ? target->sputn(text, count) : count;
+    }
+
+    int sync() override
+    {
+        if (quiet)
+            return 0;
+        const std::lock_guard<std::mutex> hold(lock);
+        return target ? target->pubsync() : 0;
+    }
+
+private:
+    static thread_local bool quiet;
+    std::mutex lock;
+    std::streambuf* target = nullptr;
+};
+
+thread_local bool QuietWorkers::quiet = false;
+
+} // namespace
 
 TextureManager* TextureManager::instance()
 {
@@ -35,12 +100,14 @@ sf::Texture* TextureManager::get(const std::string& path)
 std::vector<std::unique_ptr<sf::Image>> TextureManager::decodeAll(const std::vector<std::string>& paths)
 {
     // The workers would report a failure into one stream side by side: they
-    // stay silent, and the caller's own load reports it once.
-    std::streambuf* const report = sf::err().rdbuf(nullptr);
+    // stay silent, and the caller's own load reports it once. Every other
+    // thread (the music's streaming, this one) is still heard meanwhile.
+    QuietWorkers::install();
     std::vector<std::future<std::unique_ptr<sf::Image>>> decoded;
     decoded.reserve(paths.size());
     for (const std::string& path : paths) {
         decoded.push_back(std::async(std::launch::async, [path] {
+            const QuietWorkers::Member quiet;
             auto image = std::make_unique<sf::Image>();
             return image->loadFromFile(path) ? std::move(image) : nullptr;
         }));
@@ -49,8 +116,6 @@ std::vector<std::unique_ptr<sf::Image>> TextureManager::decodeAll(const std::vec
     images.reserve(paths.size());
     for (auto& d : decoded)
         images.push_back(d.get());
-    sf::err().rdbuf(report);
-    sf::err().clear();
     return images;
 }
 

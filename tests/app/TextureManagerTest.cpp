@@ -2,7 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
 
 #include "tests/TestSupport.h"
 
@@ -74,4 +84,57 @@ TEST(TextureManager, GetAllGivesWhatGetGivesAndTellsEachFailureOnce)
     }
     EXPECT_EQ(occurrences(err, "missing.png"), 1) << err;
     EXPECT_EQ(occurrences(err, "broken.png"), 1) << err;
+}
+
+// While the workers decode, another thread's line on the graphics library's
+// error stream still comes out; only the workers' own reports are held back.
+// One "picture" is a named pipe, so a worker is certainly decoding (blocked
+// reading it) when the other thread writes.
+TEST(TextureManager, AnotherThreadIsHeardWhileTheWorkersDecode)
+{
+    ScratchDir dir;
+    std::vector<std::string> paths = {"p0.png", "slow.png", "p1.png"};
+    for (const std::string& path : {paths[0], paths[2]}) {
+        sf::Image image;
+        image.create(2, 2, sf::Color::Green);
+        ASSERT_TRUE(image.saveToFile(path));
+    }
+    ASSERT_EQ(mkfifo("slow.png", 0600), 0);
+    dir.write("junk.png", "not a picture either");
+
+    std::atomic<bool> done{false};
+    bool wrote = false;
+    std::thread other([&] {
+        // A writer can open the pipe once a worker has it open for reading.
+        int fd = -1;
+        while (fd < 0 && !done) {
+            fd = open("slow.png", O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (fd < 0)
+            return;
+        sf::err() << "a line from another thread" << std::endl;
+        wrote = true;
+        // The worker reads something that is no picture and fails; the
+        // caller's own second try then finds an ordinary file.
+        const char junk[] = "not a picture";
+        (void)!write(fd, junk, sizeof junk);
+        std::rename("junk.png", "slow.png");
+        close(fd);
+    });
+
+    testing::internal::CaptureStderr();
+    const std::vector<sf::Texture*> all = TextureManager::instance()->getAll(paths);
+    const std::string err = testing::internal::GetCapturedStderr();
+    done = true;
+    other.join();
+
+    ASSERT_TRUE(wrote) << "no worker opened the pipe";
+    EXPECT_EQ(occurrences(err, "a line from another thread\n"), 1) << err;
+    EXPECT_EQ(occurrences(err, "slow.png"), 1) << "told once, by the caller's own load: " << err;
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_NE(all[0], nullptr);
+    EXPECT_EQ(all[1], nullptr);
+    EXPECT_NE(all[2], nullptr);
 }
