@@ -290,11 +290,28 @@ bool isKeyHeld(int key)
     return keyHeld(key);
 }
 
+int padButtonOnThisSystem(int button)
+{
+    // This system's joystick driver numbers a pad's buttons by their event
+    // codes: A, B, X, Y, the shoulders, Back, Start, then the guide button
+    // at 8, which the Windows layout does not report, and the sticks' presses
+    // at 9 and 10. Every button past those keeps its place after them.
+    constexpr int kDriverButton[10] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10};
+    if (button < 0 || button >= static_cast<int>(sf::Joystick::ButtonCount))
+        return -1;
+    const int driver = button < 10 ? kDriverButton[button] : button + 1;
+    return driver < static_cast<int>(sf::Joystick::ButtonCount) ? driver : -1;
+}
+
 PadState normalizePadState(const PadState& raw)
 {
     PadState pad = raw;
     if (!pad.connected)
         return pad;
+    for (int b = 0; b < static_cast<int>(sf::Joystick::ButtonCount); ++b) {
+        const int driver = padButtonOnThisSystem(b);
+        pad.buttons[b] = driver >= 0 && raw.buttons[driver];
+    }
     // Here the d-pad reports up as negative.
     pad.axes[sf::Joystick::PovY] = -raw.axes[sf::Joystick::PovY];
     // Triggers on two axes of their own (the right stick then sits on U/V):
@@ -316,12 +333,13 @@ void setPadStateSource(std::function<PadState()> source)
 
 PadState currentPadState()
 {
-    PadState pad = normalizePadState(padSource() ? padSource()() : readJoystickZero());
-    if (pad.connected) {
+    // The window reports presses by the driver's numbers, as the pad reads.
+    PadState raw = padSource() ? padSource()() : readJoystickZero();
+    if (raw.connected) {
         for (unsigned b = 0; b < sf::Joystick::ButtonCount; ++b)
-            pad.buttons[b] = pad.buttons[b] || notedButtons[b];
+            raw.buttons[b] = raw.buttons[b] || notedButtons[b];
     }
-    return pad;
+    return normalizePadState(raw);
 }
 
 void noteKeyPressed(int key)

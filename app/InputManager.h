@@ -70,9 +70,10 @@ inline bool showHitbox = false;
 inline bool disableLight = false;
 }
 
-// The pad as the game reads it: joystick 0 in the Windows convention (d-pad
-// up is PovY +100, both triggers on one Z axis: right positive, left
-// negative). Axes are indexed by sf::Joystick::Axis, in -100..100.
+// The pad as the game reads it: joystick 0 in the Windows convention (buttons
+// numbered as below, d-pad up is PovY +100, both triggers on one Z axis:
+// right positive, left negative). Axes are indexed by sf::Joystick::Axis, in
+// -100..100.
 struct PadState {
     bool connected = false;
     bool hasAxis[sf::Joystick::AxisCount] = {};
@@ -80,8 +81,16 @@ struct PadState {
     bool buttons[sf::Joystick::ButtonCount] = {};
 };
 
-// Turns a pad read on this system into the convention above: the d-pad's
-// vertical axis has the opposite sign here, and pads with separate trigger
+// The game numbers a pad's buttons as the Windows pad layout does: 0 A, 1 B,
+// 2 X, 3 Y, 4 and 5 the left and right shoulders, 6 Back, 7 Start, 8 and 9
+// the left and right sticks' presses. The number this system's joystick
+// driver gives the same physical button (it puts the guide button at 8, the
+// sticks at 9 and 10); -1 for none.
+int padButtonOnThisSystem(int button);
+
+// Turns a pad read on this system into the convention above: the buttons
+// renumbered as padButtonOnThisSystem says, the d-pad's vertical axis
+// negated (it has the opposite sign here), and pads with separate trigger
 // axes (Z left, R right, each resting at -100, the right stick on U and V)
 // get one combined Z.
 PadState normalizePadState(const PadState& raw);
@@ -106,6 +115,7 @@ bool isKeyHeld(int key);
 // end of the next update, which then sees the press; the update after sees
 // the release.
 void noteKeyPressed(int key);
+// The button as the window reports it: this system's driver number.
 void notePadButtonPressed(unsigned button);
 // Called after each update: the noted presses have been seen.
 void clearNotedPresses();

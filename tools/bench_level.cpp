@@ -98,7 +98,7 @@ PadState scriptedPad(int frame)
     const int phase = frame % 600;
     pad.axes[sf::Joystick::X] = phase < 400 ? 100.f : -100.f;
     pad.buttons[0] = frame % 60 < 10;
-    pad.buttons[8] = phase < 300;
+    pad.buttons[9] = phase < 300; // Run: the left stick's press, as the driver numbers it
     pad.axes[sf::Joystick::Z] = frame % 180 < 4 ? -100.f : 0.f;
     return pad;
 }

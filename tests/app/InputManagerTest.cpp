@@ -308,6 +308,58 @@ TEST(InputMapping, PadNormalisation)
     }
 }
 
+// The same physical button does the same thing here as on Windows, whose
+// numbering the bindings use (Run is 8, the left stick's press). This
+// system's driver (an Xbox-style pad through the joystick driver) numbers
+// A, B, X, Y, LB, RB, Back, Start 0 to 7, the guide button 8 and the sticks'
+// presses 9 and 10.
+TEST(InputMapping, PadButtonsAreTheSamePhysicalButtonsAsOnWindows)
+{
+    const struct {
+        int driver;     // the button as this system reports it
+        int game;       // the button the game sees, -1 for none
+        const char* action;  // what it does in play with the default bindings
+    } cases[] = {
+        {0, 0, "Jump"}, {1, 1, "Parry"}, {2, 2, "Attack"}, {3, 3, "Shoot"}, {4, 4, nullptr},
+        {5, 5, nullptr}, {6, 6, nullptr}, {7, 7, "Pause"}, {8, -1, nullptr}, {9, 8, "Run"},
+        {10, 9, nullptr},
+    };
+    const struct { const char* name; InputAction action; } actions[] = {
+        {"Jump", InputAction::Jump}, {"Attack", InputAction::Attack}, {"Pause", InputAction::Pause},
+        {"Parry", InputAction::Parry}, {"Run", InputAction::Run}, {"Shoot", InputAction::Shoot},
+    };
+    ScratchDir dir;
+    createMapping();
+    useTestInput();
+    for (const auto& c : cases) {
+        SCOPED_TRACE("driver button " + std::to_string(c.driver));
+        PadState raw = restingPad();
+        raw.buttons[c.driver] = true;
+        const PadState n = normalizePadState(raw);
+        for (int b = 0; b < static_cast<int>(sf::Joystick::ButtonCount); ++b)
+            EXPECT_EQ(n.buttons[b], b == c.game) << "game button " << b;
+        if (c.game >= 0) {
+            EXPECT_EQ(padButtonOnThisSystem(c.game), c.driver);
+        }
+
+        // Held on the pad, and reported by the window as a press.
+        for (int reported = 0; reported < 2; ++reported) {
+            pad = restingPad();
+            if (reported)
+                notePadButtonPressed(static_cast<unsigned>(c.driver));
+            else
+                pad.buttons[c.driver] = true;
+            for (const auto& a : actions)
+                EXPECT_EQ(InputManager::isActionPressed(a.action), c.action && std::string(c.action) == a.name)
+                    << a.name << (reported ? " (reported press)" : " (held)");
+            clearNotedPresses();
+        }
+    }
+    EXPECT_EQ(padButtonOnThisSystem(-1), -1);
+    EXPECT_EQ(padButtonOnThisSystem(static_cast<int>(sf::Joystick::ButtonCount) - 1), -1)
+        << "the last game button would be past the driver's last";
+}
+
 TEST(InputMapping, MenuPadDirectionsFollowTheNormalisedDpad)
 {
     ScratchDir dir;
@@ -376,7 +428,7 @@ TEST(InputMapping, NoclipMovementFromKeysThenPad)
     pad = restingPad();
     pad.axes[sf::Joystick::X] = -50.f;
     pad.axes[sf::Joystick::Y] = 40.f;
-    pad.buttons[8] = true;
+    pad.buttons[9] = true;  // the left stick's press, as this system numbers it
     EXPECT_EQ(InputManager::getNoclipMovement(), sf::Vector3f(-0.5f, 1.f, -0.4f));
     pad.buttons[0] = true;
     EXPECT_EQ(InputManager::getNoclipMovement().y, -1.f);
