@@ -36,16 +36,29 @@ bool copyFonts(const std::string& root)
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: imagegen [--no-fonts] <assets folder>\n";
     bool fonts = true;
     std::string root;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-fonts") == 0)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::cout << usage
+                      << "Draws every image of the game into the assets folder (normally \"assets\") and copies\n"
+                         "the two fonts with their licences from the system's font packages; --no-fonts\n"
+                         "leaves the fonts out.\n";
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--no-fonts") == 0) {
             fonts = false;
-        else
+        } else if (argv[i][0] == '-') {
+            // Never taken for a folder: "--hlep" would be filled with images.
+            std::cerr << "imagegen: unknown option " << argv[i] << "\n" << usage;
+            return 2;
+        } else {
             root = argv[i];
+        }
     }
     if (root.empty()) {
-        std::cerr << "usage: imagegen [--no-fonts] <assets folder>\n";
+        std::cerr << usage;
         return 2;
     }
     bool ok = true;

@@ -1,5 +1,6 @@
 // mapgen: writes the two levels and their tileset pictures.
 //   mapgen [root]   (root defaults to the working folder; files go to root/assets/map/)
+//   mapgen --help   how to call it
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -7,8 +8,29 @@
 #include "tools/mapgen/Levels.h"
 #include "tools/mapgen/TileArt.h"
 
+namespace {
+
+const char* const kUsage = "usage: mapgen [SOURCE_DIR]\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << kUsage
+                  << "Writes the two levels and their tileset pictures into SOURCE_DIR/assets/map\n"
+                     "(SOURCE_DIR defaults to the working folder).\n";
+        return 0;
+    }
+    // An option it does not know is never taken for the folder.
+    if (argc > 1 && argv[1][0] == '-') {
+        std::cerr << "mapgen: unknown option " << argv[1] << "\n" << kUsage;
+        return 2;
+    }
+    if (argc > 2) {
+        std::cerr << kUsage;
+        return 2;
+    }
     const std::filesystem::path root = argc > 1 ? argv[1] : ".";
     const std::filesystem::path mapDir = root / "assets" / "map";
     std::error_code ec;

@@ -5,6 +5,7 @@
 //   soundgen ASSETS                 all files
 //   soundgen ASSETS --only FILE     one file (e.g. jump.wav)
 //   soundgen --list                 the file names, one a line
+//   soundgen --help                 how to call it
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -16,9 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+const char* const kUsage = "usage: soundgen ASSETS_DIR [--only FILE] | soundgen --list\n";
+
 int usage()
 {
-    std::cerr << "usage: soundgen ASSETS_DIR [--only FILE] | soundgen --list\n";
+    std::cerr << kUsage;
     return 2;
 }
 
@@ -26,10 +29,25 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << kUsage
+                  << "Writes every sound and music of the game into ASSETS_DIR/audios (normally \"assets\"),\n"
+                     "or only FILE; --list prints the file names. The MP3 is encoded by lame.\n";
+        return 0;
+    }
     if (argc == 2 && std::string(argv[1]) == "--list") {
         for (const CatalogEntry& e : catalog())
             std::cout << e.file << "\n";
         return 0;
+    }
+    // An option it does not know is never taken for the folder.
+    for (int i = 1; i < argc && i < 3; ++i) {
+        const std::string arg = argv[i];
+        const bool known = i == 1 ? arg == "--help" || arg == "--list" : arg == "--only";
+        if (arg[0] == '-' && !known) {
+            std::cerr << "soundgen: unknown option " << argv[i] << "\n";
+            return usage();
+        }
     }
     if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--only"))
         return usage();
