@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its tests, and runs every
+# Installs what is missing (the game's packages and those the tests and the
+# asset generators use), builds the game and its tests, and runs every
 # test under a virtual X server (a real window, Mesa's software OpenGL) with
 # OpenAL's silent driver. SANITIZE=1 builds and runs them under ASan/UBSan,
 # with LeakSanitizer on.
@@ -11,7 +12,7 @@ if [ "${SANITIZE:-0}" = 1 ]; then
   build="$here/build-asan"
   args+=(-DGAME_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
-"$here/tools/setup.sh" "$build" "${args[@]}"
+"$here/tools/setup.sh" --tests "$build" "${args[@]}"
 export ALSOFT_DRIVERS=null
 # Leaks are errors too; tests/lsan.supp lists the few that are not ours to mend.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
