@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include "app/DirectoryListing.h"
 #include "app/JsonFile.h"
 #include "app/Mp3Reader.h"
@@ -50,6 +52,33 @@ std::string baseName(const std::string& fileName)
     return dot == std::string::npos ? fileName : fileName.substr(0, dot);
 }
 
+// No audio device opens at all. The audio library then fails every call,
+// printing a block each time, and tries to open the device again for every
+// sound it decodes and every stream it opens (each attempt printing its own
+// lines and the sound system's). So once that is known, nothing more is
+// asked of it: nothing is loaded and every call finds nothing.
+bool noAudioDevice = false;
+
+const char* const kNoDeviceLine = "No audio device could be opened: the game runs without sound.";
+
+// Whether OpenAL opens its default device, asked of OpenAL directly (SFML
+// loaded it) so that a failure is met once, without SFML's retries. True
+// when OpenAL cannot be reached this way: SFML's own probe then decides.
+bool defaultAudioDeviceOpens()
+{
+    using OpenDevice = void* (*)(const char*);
+    using CloseDevice = char (*)(void*);
+    const auto open = reinterpret_cast<OpenDevice>(dlsym(RTLD_DEFAULT, "alcOpenDevice"));
+    const auto close = reinterpret_cast<CloseDevice>(dlsym(RTLD_DEFAULT, "alcCloseDevice"));
+    if (!open || !close)
+        return true;
+    void* device = open(nullptr);
+    if (!device)
+        return false;
+    close(device);
+    return true;
+}
+
 // The entry a call names: a sound, a music, or neither.
 struct Found {
     sf::Sound* sound = nullptr;
@@ -59,6 +88,8 @@ struct Found {
 Found lookUp(const std::string& name, const std::string& extension, bool needsDevice)
 {
     Found found;
+    if (noAudioDevice)
+        return found;
     const std::string ext = SoundManager::normalizeExtension(extension);
     auto& sounds = SoundManager::sounds();
     auto& musics = SoundManager::musics();
@@ -114,6 +145,13 @@ std::map<std::string, std::unique_ptr<sf::Music>>& musics()
 bool probeAudioDevice()
 {
     registerMp3Reader();
+    if (!defaultAudioDeviceOpens()) {
+        if (!noAudioDevice)
+            std::cerr << kNoDeviceLine << std::endl;
+        noAudioDevice = true;
+        audioDeviceOk = false;
+        return false;
+    }
     std::vector<sf::Int16> silence(4410, 0);
     sf::SoundBuffer buffer;
     if (!buffer.loadFromSamples(silence.data(), silence.size(), 1, 44100)) {
@@ -133,6 +171,8 @@ bool probeAudioDevice()
 void loadAll()
 {
     registerMp3Reader();
+    if (noAudioDevice)
+        return;
     std::vector<DirectoryEntry> entries;
     if (!listDirectory(kFolder, entries)) {
         std::cerr << "Info: Aucun fichier audio trouvé dans " << kFolder << std::endl;

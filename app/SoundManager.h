@@ -37,8 +37,11 @@ namespace SoundManager {
 
 // Plays 0.1 s of silence at volume 0 and reports whether it is playing 50 ms
 // later; the result is also stored in audioDeviceOk. Run once at start-up.
+// When no audio device opens at all it says so in one line instead, and from
+// then on nothing is loaded or played: every call finds nothing.
 bool probeAudioDevice();
 
+// Loads the folder; nothing when no audio device opens.
 void loadAll();
 void unloadAll();
 

@@ -22,7 +22,8 @@ int main()
     sf::Context displayConnection;
 
     // The input mapping and the audio probe come first, before anything
-    // reads input or plays a sound; neither prints anything.
+    // reads input or plays a sound; the probe prints a line only when no
+    // audio device opens at all.
     inputManager = new InputManager();
     audioDeviceOk = SoundManager::probeAudioDevice();
 

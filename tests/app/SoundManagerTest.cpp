@@ -1,10 +1,13 @@
 #include "app/SoundManager.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include <SFML/Audio/OutputSoundFile.hpp>
 
 #include "tests/TestSupport.h"
 #include "tests/app/AudioFixtures.h"
@@ -128,6 +131,48 @@ TEST(SoundManager, ProbeFindsTheSilentDevice)
     audioDeviceOk = false;
     EXPECT_TRUE(SoundManager::probeAudioDevice()) << "tests run with OpenAL's null driver";
     EXPECT_TRUE(audioDeviceOk);
+}
+
+// No audio device at all (OpenAL told to use a driver that does not exist;
+// it reads that when first used, and this case runs in a process of its own).
+// The probe says so once; loading and playing afterwards, with or without an
+// extension, add nothing to the console: the audio library is asked nothing.
+TEST(SoundManager, WithoutAnyAudioDeviceItSaysSoOnceAndThenNothingMore)
+{
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    ScratchDir dir;
+    useOwnAssetsFolder();
+    fs::create_directories("assets/audios");
+    // Written without the audio library's device side, which would read the
+    // driver setting before the game does.
+    for (const auto& [path, seconds] : {std::pair<const char*, int>{"assets/audios/jump.wav", 1},
+                                        std::pair<const char*, int>{"assets/audios/song.ogg", 11}}) {
+        sf::OutputSoundFile file;
+        ASSERT_TRUE(file.openFromFile(path, 22050, 1));
+        const std::vector<sf::Int16> silence(22050u * seconds, 0);
+        file.write(silence.data(), silence.size());
+    }
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SoundManager::probeAudioDevice());
+    EXPECT_FALSE(audioDeviceOk);
+    SoundManager::loadAll();
+    for (int i = 0; i < 20; ++i) {
+        SoundManager::play("jump", ".wav");
+        SoundManager::play("song", ".ogg", false);
+        SoundManager::play("jump");
+        SoundManager::setVolume("song", 50.f, ".ogg");
+        EXPECT_FALSE(SoundManager::isPlaying("jump", ".wav"));
+        EXPECT_FALSE(SoundManager::isPlaying("song"));
+        SoundManager::stop("song", ".ogg");
+    }
+    SoundManager::applyVolumes();
+    SoundManager::unloadAll();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "No audio device could be opened: the game runs without sound.\n");
+    EXPECT_EQ(out, "");
 }
 
 TEST(SoundManager, ExtensionPicksTheTableFromTheFile)

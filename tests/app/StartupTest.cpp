@@ -63,6 +63,25 @@ TEST(Startup, AScreenStyleItDoesNotKnowEndsWithOneAfterTheShaderLines)
     }
 }
 
+// With no audio device the audio library would report its failure again at
+// every sound loaded, every stream opened and every call made (thousands of
+// lines a minute): the game says it once and goes on without sound.
+TEST(Startup, WithoutAnAudioDeviceTheGameSaysSoOnceAndRuns)
+{
+    ScratchDir dir;
+    GameProcess game;
+    game.setEnvironment("ALSOFT_DRIVERS", "no-such-driver");
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForWindow()) << game.errors();
+    // Through the splash to the menu, whose music is asked for.
+    ASSERT_TRUE(game.waitForOutput("Menu\n", 30.0)) << game.output();
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+    const std::string err = game.errors();
+    EXPECT_EQ(occurrences(err, "No audio device could be opened: the game runs without sound.\n"), 1) << err;
+    EXPECT_EQ(occurrences(err, "audio device"), 1) << err;
+    EXPECT_EQ(occurrences(err, "OpenAL"), 0) << err;
+}
+
 TEST(Startup, AnUnreadableConfigRunsWithTheDefaultsAndIsLeftAlone)
 {
     for (const char* broken : {"{\"screen\": \"Windowed\", \"vsync\": tr", ""}) {

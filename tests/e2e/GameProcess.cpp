@@ -274,6 +274,11 @@ GameProcess::~GameProcess()
         std::remove(errPath_.c_str());
 }
 
+void GameProcess::setEnvironment(const std::string& name, const std::string& value)
+{
+    environment_.emplace_back(name, value);
+}
+
 bool GameProcess::start()
 {
     if (!display_.ok())
@@ -288,6 +293,8 @@ bool GameProcess::start()
         dup2(err, 2);
         setenv("DISPLAY", display_.name().c_str(), 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
+        for (const auto& [name, value] : environment_)
+            setenv(name.c_str(), value.c_str(), 1);
         const std::string binary = std::string(GAME_BINARY_DIR) + "/game";
         execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
         _exit(127);

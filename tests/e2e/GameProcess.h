@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/types.h>
 
 #include <SFML/Graphics/Image.hpp>
@@ -68,6 +70,9 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
+    // Sets a variable of the game's environment (before start); it wins over
+    // the defaults above (ALSOFT_DRIVERS=null among them).
+    void setEnvironment(const std::string& name, const std::string& value);
     bool start();
     bool running();
 
@@ -101,6 +106,7 @@ private:
     std::string window_;
     std::string outPath_;
     std::string errPath_;
+    std::vector<std::pair<std::string, std::string>> environment_;
 };
 
 // True when some pixel of `image` is brighter than `threshold` in any channel.
