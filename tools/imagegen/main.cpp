@@ -43,8 +43,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--help") == 0) {
             std::cout << usage
                       << "Draws every image of the game into the assets folder (normally \"assets\") and copies\n"
-                         "the two fonts with their licences from the system's font packages; --no-fonts\n"
-                         "leaves the fonts out.\n";
+                         "the two fonts with their licences from the Debian packages fonts-dejavu-core and\n"
+                         "fonts-liberation2; --no-fonts leaves the fonts out.\n";
             return 0;
         }
         if (std::strcmp(argv[i], "--no-fonts") == 0) {

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::cout << kUsage
                   << "Writes every sound and music of the game into ASSETS_DIR/audios (normally \"assets\"),\n"
-                     "or only FILE; --list prints the file names. The MP3 is encoded by lame.\n";
+                     "or only FILE; --list prints the file names. The MP3 is encoded by lame (Debian package lame).\n";
         return 0;
     }
     if (argc == 2 && std::string(argv[1]) == "--list") {
