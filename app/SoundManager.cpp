@@ -143,9 +143,20 @@ void loadAll()
     int loaded = 0;
     bool failed = false;
     for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory)
-            continue;
         const std::string path = joined(entry.name);
+        if (entry.isDirectory) {
+            std::cerr << path << ": is a folder, not a sound file; it is skipped." << std::endl;
+            continue;
+        }
+        // A pipe or a device is never handed to the audio library, whose
+        // open would wait on a pipe for ever.
+        std::string problem;
+        const FileCheck check = checkReadableFile(path, problem);
+        if (check != FileCheck::Ok) {
+            std::cerr << path << ": " << problem << "; it is skipped." << std::endl;
+            failed = true;
+            continue;
+        }
         const std::string name = baseName(entry.name);
 
         sf::Music probe;

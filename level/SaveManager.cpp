@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include "app/JsonFile.h"
@@ -30,11 +29,19 @@ const float kIconScale = 0.5f;
 // can show.
 const float kMaxPlayTime = 1.0e9f; // seconds
 
-bool canOpen(const char* fileName)
+// A save or backup the game can read. One that is there but cannot be read
+// (a folder, a pipe, no read permission) is not a save for the game; it is
+// the player's, so it is said once and left as it is.
+bool canOpen(const char* fileName, const char* outcome)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    return in.is_open();
+    std::string problem;
+    const FileCheck check = checkReadableFile(fileName, problem);
+    if (check != FileCheck::Ok && check != FileCheck::Missing)
+        reportFileProblem(fileName, problem, outcome);
+    return check == FileCheck::Ok;
 }
+
+const char* const kNotUsedAndKept = "it is not used and is left as it is";
 
 // Writes a list of slots as objects {alive: true, index: i}; -1 slots stay null.
 void writeLiving(Json::Value& entities, const char* key, const std::vector<int>& slots)
@@ -126,17 +133,29 @@ bool SaveManager::save(b2Vec2 position, const std::string& fileName)
 
 void SaveManager::checkSaveFile()
 {
-    saveExists = canOpen(kSaveFile);
+    saveExists = canOpen(kSaveFile, kNotUsedAndKept);
+}
+
+bool SaveManager::hasSave() const
+{
+    return canOpen(kSaveFile, kNotUsedAndKept);
 }
 
 bool SaveManager::hasBackup() const
 {
-    return canOpen(kBackupFile);
+    return canOpen(kBackupFile, kNotUsedAndKept);
 }
 
 void SaveManager::deleteSave(std::string fileName)
 {
-    std::remove(fileName.c_str());
+    // Only a file the game can read is its own to delete; a link goes, what
+    // it points at stays.
+    std::string problem;
+    const FileCheck check = checkReadableFile(fileName, problem);
+    if (check == FileCheck::Ok)
+        std::remove(fileName.c_str());
+    else if (check != FileCheck::Missing)
+        reportFileProblem(fileName, problem, "it is not deleted and is left as it is");
     readSaves.erase(fileName);
     if (fileName == kSaveFile) {
         MapTransition::instance().path = kFirstLevel;
@@ -208,6 +227,11 @@ bool SaveManager::readSaveFile(const std::string& fileName, Json::Value& root)
     // The level load deletes a backup whatever it holds; a save stays until
     // the next good save replaces it.
     const std::string fate = fileName == kBackupFile ? "the level load removes it" : "it is left as it is";
+    // One the level load cannot delete either.
+    if (!canOpen(fileName.c_str(), "nothing is restored from it and it is left as it is")) {
+        root = Json::Value();
+        return false;
+    }
     const JsonLoad result = loadJsonFile(fileName, root, "nothing is restored from it and " + fate);
     if (result != JsonLoad::Ok) {
         root = Json::Value();

@@ -1,7 +1,6 @@
 #include "level/TiledMap.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -306,14 +305,19 @@ const TiledProperty* TiledObject::findProperty(const std::string& propertyName) 
 
 TiledMap* TiledMap::load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
+    std::string text;
+    std::string problem;
+    switch (readFileText(path, text, problem)) {
+    case FileCheck::Ok:
+        return parse(text, path);
+    case FileCheck::Missing:
+    case FileCheck::Unreadable:
         std::cerr << "Tiled: cannot open the map file " << path << std::endl;
         return nullptr;
+    default:
+        std::cerr << "Tiled: " << path << ": " << problem << "; the map is not read" << std::endl;
+        return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parse(buffer.str(), path);
 }
 
 TiledMap* TiledMap::parse(const std::string& text, const std::string& path)
