@@ -533,6 +533,22 @@ TEST(MapTest, ARestoreTakesEachCheckpointsUsedFlagFromTheFile)
     EXPECT_TRUE(Map::checkpoints[0]->used);
 }
 
+TEST(MapTest, AFolderInPlaceOfTheBackupIsSaidOnceAndLeftWithWhatItHolds)
+{
+    makeWorld();
+    Level level;
+    level.dir.write("backupFile.json/notes.txt", "the player's");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(level.load(mapJson(objectLayer("zones", R"({"type":"PlayerSpawn","x":32,"y":16},
+        {"type":"Checkpoint","x":0,"y":0})"))));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(err, "backupFile.json"), 1) << err;
+    EXPECT_NE(err.find("backupFile.json: is a folder, not a regular file; it is not used and is left as it is.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(level.dir.read("backupFile.json/notes.txt"), "the player's");
+}
+
 struct LevelExpectation {
     const char* path;
     const char* music;

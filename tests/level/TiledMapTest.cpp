@@ -1,5 +1,6 @@
 #include "level/TiledMap.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "level/Map.h"
 #include "tests/TestSupport.h"
+#include "tests/WatchedPipe.h"
 
 namespace {
 
@@ -136,6 +138,31 @@ TEST(TiledMapTest, MissingOrNonJsonMapsAreNotRead)
     EXPECT_NE(err.find("garbage.json: not valid JSON"), std::string::npos);
     EXPECT_NE(err.find("array.json"), std::string::npos);
     EXPECT_NE(err.find("empty.json"), std::string::npos);
+}
+
+TEST(TiledMapTest, AMapThatIsNoRegularFileIsNeverOpenedAndTheLevelLoadSaysSo)
+{
+    ScratchDir dir;
+    dir.useOwnMaps();
+    WatchedPipe pipe("assets/map/pipe.json");
+    ASSERT_TRUE(pipe.made());
+    std::filesystem::create_symlink("/dev/zero", "assets/map/zero.json");
+    std::filesystem::create_directory("assets/map/folder.json");
+    const struct { const char* name; const char* problem; } cases[] = {
+        {"pipe", "is a named pipe, not a regular file"},
+        {"zero", "is a device, not a regular file"},
+        {"folder", "is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string("assets/map/") + c.name + ".json";
+        testing::internal::CaptureStderr();
+        Map map;
+        EXPECT_FALSE(map.load(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tiled: " + path + ": " + c.problem +
+                                                              "; the map is not read\nErreur: Impossible de charger la carte " +
+                                                              path + "\n");
+    }
+    EXPECT_FALSE(pipe.opened());
 }
 
 TEST(TiledMapTest, ADeeplyNestedMapIsNotReadAndTheLevelLoadSaysSo)
