@@ -145,7 +145,10 @@ void loadAll()
     for (const DirectoryEntry& entry : entries) {
         const std::string path = joined(entry.name);
         if (entry.isDirectory) {
-            std::cerr << path << ": is a folder, not a sound file; it is skipped." << std::endl;
+            // A sub-folder is skipped quietly; one named like a sound file
+            // stands where a sound should be.
+            if (baseName(entry.name) != entry.name)
+                std::cerr << path << ": is a folder, not a sound file; it is skipped." << std::endl;
             continue;
         }
         // A pipe or a device is never handed to the audio library, whose

@@ -256,6 +256,50 @@ TEST(TiledMapTest, WrongTypedFieldsTakeDefaultsWithALineEach)
         EXPECT_NE(err.find(std::string(field) + " "), std::string::npos) << field << "\n" << err;
 }
 
+TEST(TiledMapTest, EachFieldThatCannotBeUsedAsItStandsGetsOneLineSayingWhatIsDone)
+{
+    const std::string head = R"({"width":2,"height":1,"tilewidth":64,"tileheight":64,)";
+    const std::string tileset = R"("tilesets":[{"firstgid":1,"image":"t.png","imagewidth":64}],)";
+    const auto objects = [&](const std::string& object) {
+        return head + tileset + R"("layers":[{"type":"objectgroup","objects":[)" + object + "]}]}";
+    };
+    const auto tilesets = [&](const std::string& set) { return head + R"("layers":[],"tilesets":[)" + set + "]}"; };
+    const struct { const char* name; std::string text; const char* line; bool read; } cases[] = {
+        {"no layers", head + tileset + R"("orientation":"orthogonal"})",
+         "map.layers is missing; the level has no layers.", true},
+        {"no image", tilesets(R"({"firstgid":1,"imagewidth":64})"), "tilesets[0].image is missing; its tiles draw nothing.",
+         true},
+        {"first id -1", tilesets(R"({"firstgid":-1,"image":"t.png"})"),
+         "tilesets[0].firstgid is -1, outside 1 to 268435455; its tiles draw nothing.", true},
+        {"first id 2147483647", tilesets(R"({"firstgid":2147483647,"image":"t.png"})"),
+         "tilesets[0].firstgid is 2147483647, outside 1 to 268435455; its tiles draw nothing.", true},
+        {"no first id", tilesets(R"({"image":"t.png"})"), "tilesets[0].firstgid is missing; using 1.", true},
+        {"negative width", objects(R"({"type":"Vine","x":0,"y":0,"width":-5,"height":64})"),
+         "layers[0].objects[0].width is -5, a negative size; using 0.", true},
+        {"no width", objects(R"({"type":"Vine","x":0,"y":0,"height":64})"),
+         "layers[0].objects[0].width is missing; using 0.", true},
+        {"no x", objects(R"({"type":"Vine","y":0,"width":64,"height":64})"), "layers[0].objects[0].x is missing; using 0.",
+         true},
+        {"a million pixels tall", objects(R"({"type":"Vine","x":0,"y":0,"width":64,"height":1000000})"),
+         "layers[0].objects[0].height is 1000000 px, far beyond any level (100000 px); it is used as it stands.", true},
+        {"width 2147483647", R"({"width":2147483647,"height":1,"tilewidth":64,"tileheight":64,"layers":[]})",
+         "\"width\" is 2147483647, outside 0 to 1000000; the map is not read", false},
+        {"tile width -1", R"({"width":2,"height":1,"tilewidth":-1,"tileheight":64,"layers":[]})",
+         "\"tilewidth\" is -1, outside 0 to 1000000; the map is not read", false},
+        {"no height", R"({"width":2,"tilewidth":64,"tileheight":64,"layers":[]})",
+         "\"height\" is missing; the map is not read", false},
+        {"width 2.5", R"({"width":2.5,"height":1,"tilewidth":64,"tileheight":64,"layers":[]})",
+         "\"width\" is not a whole number; the map is not read", false},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        auto map = parse(c.text);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(map != nullptr, c.read) << c.name;
+        EXPECT_EQ(err, std::string("Tiled: fixture.json: ") + c.line + "\n") << c.name;
+    }
+}
+
 TEST(TiledMapTest, PropertiesAreReadAsTheKindAsked)
 {
     auto map = parse(R"({"width":1,"height":1,"tilewidth":64,"tileheight":64,"layers":[
