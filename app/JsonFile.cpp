@@ -205,6 +205,11 @@ bool parseJsonText(const std::string& text, Json::Value& root, std::string& erro
     return false;
 }
 
+void forgetFileProblems(const std::string& path)
+{
+    saidProblems().erase(path);
+}
+
 JsonLoad loadJsonFile(const std::string& path, Json::Value& out, const std::string& outcome)
 {
     out = Json::Value();
@@ -363,7 +368,7 @@ bool writeJsonFile(const std::string& path, const Json::Value& value)
         std::cerr << path << ": cannot be written." << std::endl;
         return false;
     }
-    saidProblems().erase(path);
+    forgetFileProblems(path);
     if (damagedFiles().erase(path) != 0)
         std::cerr << path << ": was damaged; it now holds the values in use." << std::endl;
     return true;

@@ -34,6 +34,9 @@ FileCheck readFileText(const std::string& path, std::string& text, std::string& 
 // a file read at start-up and again by its screen is reported once. Writing
 // the file (writeJsonFile) or any change to it lets it be said again.
 void reportFileProblem(const std::string& path, const std::string& problem, const std::string& outcome);
+// Lets every problem of `path` be said again (a reader that reports once per
+// use of the file, as each continued save, calls it before reading).
+void forgetFileProblems(const std::string& path);
 
 // The one parse step of every JSON text the game reads (its own files and
 // the maps). Never throws: the JSON library throws on some inputs (a very

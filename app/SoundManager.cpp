@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -27,7 +28,14 @@ float audioFileVolume(const Json::Value& root, const char* key, float current)
 {
     if (!root.isMember(key))
         return 0.f;
-    return jsonFloat(root, key, current, "audio.json");
+    const float value = jsonFloat(root, key, current, "audio.json");
+    if (value < 0.f || value > 1.f) {
+        std::ostringstream shown;
+        shown << value;
+        reportFileProblem("audio.json", "member \"" + std::string(key) + "\" is " + shown.str() + ", outside 0 to 1",
+                          "the volume used is " + std::to_string(static_cast<int>(volumeGain(value))) + " %");
+    }
+    return value;
 }
 
 namespace {

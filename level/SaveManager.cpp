@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 #include "app/JsonFile.h"
 #include "level/GameTimer.h"
@@ -239,8 +240,8 @@ bool SaveManager::readSaveFile(const std::string& fileName, Json::Value& root)
     }
     const Json::Value& map = root["map"];
     if (!map.isObject() || !map["name"].isString() || !isSafeMapPath(map["name"].asString())) {
-        std::cerr << fileName << ": \"map.name\" is not a map file under assets/map/; nothing is restored from it and "
-                  << fate << "." << std::endl;
+        reportFileProblem(fileName, "\"map.name\" is not a map file under assets/map/",
+                          "nothing is restored from it and " + fate);
         markJsonFileDamaged(fileName);
         root = Json::Value();
         return false;
@@ -268,8 +269,7 @@ SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
         game.hasPosition = true;
         game.position = {pos["x"].asFloat(), pos["y"].asFloat()};
     } else {
-        std::cerr << fileName << ": entities.player.pos is not two numbers; the heroine's place is not restored from it."
-                  << std::endl;
+        reportFileProblem(fileName, "entities.player.pos is not two numbers", "the heroine's place is not restored from it");
         markJsonFileDamaged(fileName);
     }
 
@@ -277,18 +277,30 @@ SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
     game.life = jsonIntIn(player, "life", 0, INT_MIN, Player::fullLife, fileName, "entities.player.life");
     if (game.life <= 0) {
         if (memberOf(player, "life").isNumeric())
-            std::cerr << fileName << ": \"entities.player.life\" is not a positive integer; the heroine keeps her full life."
-                      << std::endl;
+            reportFileProblem(fileName, "\"entities.player.life\" is not a positive integer",
+                              "the heroine keeps her full life");
         game.life = 0;
     }
     game.deathCount = jsonIntIn(player, "deathCount", -1, 0, INT_MAX, fileName, "entities.player.deathCount");
 
-    const float timer = jsonFloat(memberOf(root, "gameTimer"), "timer", std::nanf(""), fileName);
+    const Json::Value& gameTimer = memberOf(root, "gameTimer");
+    float timer = std::nanf("");
+    if (!memberOf(gameTimer, "timer").isNull() && !isJsonFloat(gameTimer["timer"])) {
+        reportFileProblem(fileName, "member \"gameTimer.timer\" is not a number", "the play time is not restored from it");
+        markJsonFileDamaged(fileName);
+    } else if (memberOf(gameTimer, "timer").isNull()) {
+        reportFileProblem(fileName, "member \"gameTimer.timer\" is missing", "the play time is not restored from it");
+    } else {
+        timer = gameTimer["timer"].asFloat();
+    }
     if (std::isnan(timer)) {
         game.timer = -1.0f;
     } else if (timer > kMaxPlayTime || timer < 0.0f) {
-        std::cerr << fileName << ": member \"gameTimer.timer\" is " << timer << ", outside 0 to " << kMaxPlayTime
-                  << " seconds; using " << std::clamp(timer, 0.0f, kMaxPlayTime) << "." << std::endl;
+        std::ostringstream problem;
+        problem << "member \"gameTimer.timer\" is " << timer << ", outside 0 to " << kMaxPlayTime << " seconds";
+        std::ostringstream kept;
+        kept << "using " << std::clamp(timer, 0.0f, kMaxPlayTime);
+        reportFileProblem(fileName, problem.str(), kept.str());
         markJsonFileDamaged(fileName);
         game.timer = std::clamp(timer, 0.0f, kMaxPlayTime);
     } else {
@@ -303,6 +315,8 @@ const SavedGame* SaveManager::readSave(const std::string& fileName)
 {
     auto found = readSaves.find(fileName);
     if (found == readSaves.end()) {
+        // Each level load that uses the file says its problems again.
+        forgetFileProblems(fileName);
         ReadSave read;
         Json::Value root;
         read.usable = readSaveFile(fileName, root);
