@@ -285,11 +285,11 @@ SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
 
     const Json::Value& gameTimer = memberOf(root, "gameTimer");
     float timer = std::nanf("");
-    if (!memberOf(gameTimer, "timer").isNull() && !isJsonFloat(gameTimer["timer"])) {
+    if (!gameTimer.isObject() || !gameTimer.isMember("timer")) {
+        reportFileProblem(fileName, "member \"gameTimer.timer\" is missing", "the play time is not restored from it");
+    } else if (!isJsonFloat(gameTimer["timer"])) {
         reportFileProblem(fileName, "member \"gameTimer.timer\" is not a number", "the play time is not restored from it");
         markJsonFileDamaged(fileName);
-    } else if (memberOf(gameTimer, "timer").isNull()) {
-        reportFileProblem(fileName, "member \"gameTimer.timer\" is missing", "the play time is not restored from it");
     } else {
         timer = gameTimer["timer"].asFloat();
     }
