@@ -1,14 +1,17 @@
 #include "app/JsonFile.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,7 +22,158 @@ std::set<std::string>& damagedFiles()
     return files;
 }
 
+// The problems already said of each file, with the file's status when they
+// were said: a changed file may have new problems, or the same again.
+struct SaidProblems {
+    std::string status;
+    std::set<std::string> problems;
+};
+
+std::map<std::string, SaidProblems>& saidProblems()
+{
+    static std::map<std::string, SaidProblems> said;
+    return said;
+}
+
+std::string fileStatus(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return "none";
+    std::ostringstream s;
+    s << st.st_dev << ' ' << st.st_ino << ' ' << st.st_mode << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec << '.'
+      << st.st_mtim.tv_nsec << ' ' << st.st_ctim.tv_sec << '.' << st.st_ctim.tv_nsec;
+    return s.str();
+}
+
+std::string notAFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "is a folder, not a regular file";
+    if (S_ISFIFO(mode))
+        return "is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "is a device, not a regular file";
+    if (S_ISSOCK(mode))
+        return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+
+std::string tooLarge()
+{
+    return "is larger than " + std::to_string(kMaxReadFileBytes / (1024u * 1024u)) + " MiB, far more than any file of "
+           "the game holds";
+}
+
+const char* const kCannotOpen = "cannot be opened for reading";
+
+// Opens `path` for reading when it is a regular file within the bound; `fd`
+// is then open and the caller closes it.
+FileCheck openChecked(const std::string& path, int& fd, std::string& problem)
+{
+    fd = -1;
+    problem.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 && (errno == ENOENT || errno == ENOTDIR))
+            return FileCheck::Missing;
+        problem = S_ISLNK(link.st_mode) ? "is a link that leads to no file" : kCannotOpen;
+        return FileCheck::Unreadable;
+    }
+    // A pipe or a device is never opened: opening a pipe waits for a writer,
+    // and a device may never end.
+    if (!S_ISREG(st.st_mode)) {
+        problem = notAFile(st.st_mode);
+        return FileCheck::NotAFile;
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > kMaxReadFileBytes) {
+        problem = tooLarge();
+        return FileCheck::TooLarge;
+    }
+    // Without blocking, and checked again once open: the name may have been
+    // given to a pipe since the look above.
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = kCannotOpen;
+        return FileCheck::Unreadable;
+    }
+    struct stat opened {};
+    FileCheck result = FileCheck::Ok;
+    if (::fstat(fd, &opened) != 0) {
+        problem = kCannotOpen;
+        result = FileCheck::Unreadable;
+    } else if (!S_ISREG(opened.st_mode)) {
+        problem = notAFile(opened.st_mode);
+        result = FileCheck::NotAFile;
+    } else if (static_cast<std::uintmax_t>(opened.st_size) > kMaxReadFileBytes) {
+        problem = tooLarge();
+        result = FileCheck::TooLarge;
+    }
+    if (result != FileCheck::Ok) {
+        ::close(fd);
+        fd = -1;
+    }
+    return result;
+}
+
 } // namespace
+
+FileCheck checkReadableFile(const std::string& path, std::string& problem)
+{
+    int fd = -1;
+    const FileCheck result = openChecked(path, fd, problem);
+    if (fd >= 0)
+        ::close(fd);
+    return result;
+}
+
+FileCheck readFileText(const std::string& path, std::string& text, std::string& problem)
+{
+    text.clear();
+    int fd = -1;
+    const FileCheck opened = openChecked(path, fd, problem);
+    if (opened != FileCheck::Ok)
+        return opened;
+    // The bound holds while reading too: a file that grows meanwhile stops
+    // at one byte past it.
+    char chunk[65536];
+    FileCheck result = FileCheck::Ok;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            problem = "cannot be read";
+            result = FileCheck::Unreadable;
+            break;
+        }
+        if (n == 0)
+            break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        if (text.size() > kMaxReadFileBytes) {
+            problem = tooLarge();
+            result = FileCheck::TooLarge;
+            break;
+        }
+    }
+    ::close(fd);
+    if (result != FileCheck::Ok)
+        text.clear();
+    return result;
+}
+
+void reportFileProblem(const std::string& path, const std::string& problem, const std::string& outcome)
+{
+    SaidProblems& said = saidProblems()[path];
+    const std::string status = fileStatus(path);
+    if (said.status != status) {
+        said.status = status;
+        said.problems.clear();
+    }
+    if (said.problems.insert(problem).second)
+        std::cerr << path << ": " << problem << "; " << outcome << "." << std::endl;
+}
 
 void markJsonFileDamaged(const std::string& path)
 {
@@ -51,34 +205,38 @@ bool parseJsonText(const std::string& text, Json::Value& root, std::string& erro
     return false;
 }
 
+void forgetFileProblems(const std::string& path)
+{
+    saidProblems().erase(path);
+}
+
 JsonLoad loadJsonFile(const std::string& path, Json::Value& out, const std::string& outcome)
 {
     out = Json::Value();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    std::string text;
+    std::string problem;
+    switch (readFileText(path, text, problem)) {
+    case FileCheck::Missing:
         return JsonLoad::Missing;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        // It is there but unreadable: treating it as missing would let the
-        // caller write defaults over it.
-        std::cerr << path << ": cannot be opened for reading; " << outcome << "." << std::endl;
-        markJsonFileDamaged(path);
+    case FileCheck::Ok:
+        break;
+    default:
+        // It is there but cannot be read as a file: treating it as missing
+        // would let the caller write defaults over it, and no write replaces
+        // such a file (writeJsonFile).
+        reportFileProblem(path, problem, outcome + "; the file is left as it is");
         return JsonLoad::Broken;
     }
-
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
 
     std::string errors;
     Json::Value root;
     if (!parseJsonText(text, root, errors)) {
-        std::cerr << path << ": not valid JSON; " << outcome << "." << std::endl;
+        reportFileProblem(path, "not valid JSON", outcome);
         markJsonFileDamaged(path);
         return JsonLoad::Broken;
     }
     if (!root.isObject()) {
-        std::cerr << path << ": not a JSON object; " << outcome << "." << std::endl;
+        reportFileProblem(path, "not a JSON object", outcome);
         markJsonFileDamaged(path);
         return JsonLoad::Broken;
     }
@@ -94,12 +252,12 @@ T readMember(const Json::Value& obj, const char* key, T def, const std::string& 
 {
     if (!obj.isObject() || !obj.isMember(key)) {
         if (required)
-            std::cerr << file << ": member \"" << key << "\" is missing; using the default." << std::endl;
+            reportFileProblem(file, "member \"" + std::string(key) + "\" is missing", "using the default");
         return def;
     }
     const Json::Value& v = obj[key];
     if (!check(v)) {
-        std::cerr << file << ": member \"" << key << "\" is not " << typeName << "; using the default." << std::endl;
+        reportFileProblem(file, "member \"" + std::string(key) + "\" is not " + typeName, "using the default");
         markJsonFileDamaged(file);
         return def;
     }
@@ -147,14 +305,14 @@ int jsonIntIn(const Json::Value& obj, const char* key, int def, int lo, int hi, 
               const char* name)
 {
     if (!obj.isObject() || !obj.isMember(key)) {
-        std::cerr << file << ": member \"" << name << "\" is missing; using the default." << std::endl;
+        reportFileProblem(file, "member \"" + std::string(name) + "\" is missing", "using the default");
         return def;
     }
     const Json::Value& v = obj[key];
     const bool whole = (v.isIntegral() && !v.isBool())
                        || (v.isDouble() && std::isfinite(v.asDouble()) && v.asDouble() == std::floor(v.asDouble()));
     if (!whole) {
-        std::cerr << file << ": member \"" << name << "\" is not an integer; using the default." << std::endl;
+        reportFileProblem(file, "member \"" + std::string(name) + "\" is not an integer", "using the default");
         markJsonFileDamaged(file);
         return def;
     }
@@ -171,14 +329,22 @@ int jsonIntIn(const Json::Value& obj, const char* key, int def, int lo, int hi, 
         shown << v.asUInt64();
     else
         shown << d;
-    std::cerr << file << ": member \"" << name << "\" is " << shown.str() << ", outside " << lo << " to " << hi
-              << "; using " << kept << "." << std::endl;
+    reportFileProblem(file,
+                      "member \"" + std::string(name) + "\" is " + shown.str() + ", outside " + std::to_string(lo) +
+                          " to " + std::to_string(hi),
+                      "using " + std::to_string(kept));
     markJsonFileDamaged(file);
     return kept;
 }
 
 bool writeJsonFile(const std::string& path, const Json::Value& value)
 {
+    std::string problem;
+    const FileCheck there = checkReadableFile(path, problem);
+    if (there != FileCheck::Ok && there != FileCheck::Missing) {
+        reportFileProblem(path, problem + ", so it is not written over", "nothing is saved in it");
+        return false;
+    }
     const std::string temp = path + ".tmp" + std::to_string(getpid());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -202,6 +368,7 @@ bool writeJsonFile(const std::string& path, const Json::Value& value)
         std::cerr << path << ": cannot be written." << std::endl;
         return false;
     }
+    forgetFileProblems(path);
     if (damagedFiles().erase(path) != 0)
         std::cerr << path << ": was damaged; it now holds the values in use." << std::endl;
     return true;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -29,7 +30,14 @@ float audioFileVolume(const Json::Value& root, const char* key, float current)
 {
     if (!root.isMember(key))
         return 0.f;
-    return jsonFloat(root, key, current, "audio.json");
+    const float value = jsonFloat(root, key, current, "audio.json");
+    if (value < 0.f || value > 1.f) {
+        std::ostringstream shown;
+        shown << value;
+        reportFileProblem("audio.json", "member \"" + std::string(key) + "\" is " + shown.str() + ", outside 0 to 1",
+                          "the volume used is " + std::to_string(static_cast<int>(volumeGain(value))) + " %");
+    }
+    return value;
 }
 
 namespace {
@@ -183,9 +191,23 @@ void loadAll()
     int loaded = 0;
     bool failed = false;
     for (const DirectoryEntry& entry : entries) {
-        if (entry.isDirectory)
-            continue;
         const std::string path = joined(entry.name);
+        if (entry.isDirectory) {
+            // A sub-folder is skipped quietly; one named like a sound file
+            // stands where a sound should be.
+            if (baseName(entry.name) != entry.name)
+                std::cerr << path << ": is a folder, not a sound file; it is skipped." << std::endl;
+            continue;
+        }
+        // A pipe or a device is never handed to the audio library, whose
+        // open would wait on a pipe for ever.
+        std::string problem;
+        const FileCheck check = checkReadableFile(path, problem);
+        if (check != FileCheck::Ok) {
+            std::cerr << path << ": " << problem << "; it is skipped." << std::endl;
+            failed = true;
+            continue;
+        }
         const std::string name = baseName(entry.name);
 
         sf::Music probe;

@@ -125,6 +125,39 @@ const Json::Value* savedArray(const std::string& fileName, const Json::Value& en
     return &array;
 }
 
+// Says, once per problem, which entries of a saved list the restore cannot
+// use: one that is not an object or lacks a whole-number "index" names
+// nothing and is skipped; an "alive" that is not true or false (when the list
+// has one) keeps nothing alive. Null slots are the writer's own gaps.
+void reportUnusableEntries(const std::string& fileName, const Json::Value* array, const char* key, bool hasAlive)
+{
+    if (!array)
+        return;
+    for (Json::ArrayIndex i = 0; i < array->size(); ++i) {
+        const Json::Value& entry = (*array)[i];
+        const std::string at = "entities." + std::string(key) + "[" + std::to_string(i) + "]";
+        if (entry.isNull())
+            continue;
+        std::string problem;
+        if (!entry.isObject())
+            problem = "member \"" + at + "\" is not an object";
+        else if (!entry.isMember("index"))
+            problem = "member \"" + at + ".index\" is missing";
+        else if (!entry["index"].isInt())
+            problem = "member \"" + at + ".index\" is not an integer";
+        if (!problem.empty()) {
+            reportFileProblem(fileName, problem, "the entry is skipped");
+            markJsonFileDamaged(fileName);
+            continue;
+        }
+        if (!hasAlive || entry["alive"].isBool())
+            continue;
+        problem = "member \"" + at + ".alive\" " + (entry.isMember("alive") ? "is not a boolean" : "is missing");
+        reportFileProblem(fileName, problem, "the entry keeps nothing alive");
+        markJsonFileDamaged(fileName);
+    }
+}
+
 // The first entry of the array naming index tells whether it lives. Null gaps
 // and malformed slots are no entry at all.
 bool listedAlive(const Json::Value* array, int index)
@@ -380,10 +413,12 @@ void Map::restoreObjects(const std::string& fileName)
 
     // An enemy without a living entry of its index dies in its next update.
     const Json::Value* enemies = savedArray(fileName, entities, "enemies");
+    reportUnusableEntries(fileName, enemies, "enemies", true);
     for (Enemy* enemy : Enemy::getAll())
         if (!listedAlive(enemies, enemy->index))
             enemy->life = 0;
     const Json::Value* staticEnemies = savedArray(fileName, entities, "staticEnemies");
+    reportUnusableEntries(fileName, staticEnemies, "staticEnemies", true);
     for (StaticEnemy* enemy : std::vector<StaticEnemy*>(StaticEnemy::instances))
         if (!listedAlive(staticEnemies, enemy->index))
             enemy->life = 0;
@@ -396,12 +431,21 @@ void Map::restoreObjects(const std::string& fileName)
         if (usedFlags && i < usedFlags->size()) {
             const Json::Value& entry = (*usedFlags)[static_cast<Json::ArrayIndex>(i)];
             used = entry.isObject() && entry["used"].isBool() && entry["used"].asBool();
+            if (!entry.isObject() || !entry["used"].isBool()) {
+                const std::string at = "entities.checkpoints[" + std::to_string(i) + "]";
+                const std::string problem = !entry.isObject()            ? "member \"" + at + "\" is not an object"
+                                            : !entry.isMember("used") ? "member \"" + at + ".used\" is missing"
+                                                                      : "member \"" + at + ".used\" is not a boolean";
+                reportFileProblem(fileName, problem, "that checkpoint is not used");
+                markJsonFileDamaged(fileName);
+            }
         }
         checkpoints[i]->used = used;
     }
 
     // A dropper whose index no entry names was broken before the save.
     const Json::Value* droppers = savedArray(fileName, entities, "lifeDroppers");
+    reportUnusableEntries(fileName, droppers, "lifeDroppers", false);
     for (LifeDropper* dropper : std::vector<LifeDropper*>(LifeDropper::instances)) {
         bool listed = false;
         if (droppers)

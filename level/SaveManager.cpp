@@ -4,8 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/JsonFile.h"
 #include "level/GameTimer.h"
@@ -30,11 +30,19 @@ const float kIconScale = 0.5f;
 // can show.
 const float kMaxPlayTime = 1.0e9f; // seconds
 
-bool canOpen(const char* fileName)
+// A save or backup the game can read. One that is there but cannot be read
+// (a folder, a pipe, no read permission) is not a save for the game; it is
+// the player's, so it is said once and left as it is.
+bool canOpen(const char* fileName, const char* outcome)
 {
-    std::ifstream in(fileName, std::ios::binary);
-    return in.is_open();
+    std::string problem;
+    const FileCheck check = checkReadableFile(fileName, problem);
+    if (check != FileCheck::Ok && check != FileCheck::Missing)
+        reportFileProblem(fileName, problem, outcome);
+    return check == FileCheck::Ok;
 }
+
+const char* const kNotUsedAndKept = "it is not used and is left as it is";
 
 // Writes a list of slots as objects {alive: true, index: i}; -1 slots stay null.
 void writeLiving(Json::Value& entities, const char* key, const std::vector<int>& slots)
@@ -126,17 +134,29 @@ bool SaveManager::save(b2Vec2 position, const std::string& fileName)
 
 void SaveManager::checkSaveFile()
 {
-    saveExists = canOpen(kSaveFile);
+    saveExists = canOpen(kSaveFile, kNotUsedAndKept);
+}
+
+bool SaveManager::hasSave() const
+{
+    return canOpen(kSaveFile, kNotUsedAndKept);
 }
 
 bool SaveManager::hasBackup() const
 {
-    return canOpen(kBackupFile);
+    return canOpen(kBackupFile, kNotUsedAndKept);
 }
 
 void SaveManager::deleteSave(std::string fileName)
 {
-    std::remove(fileName.c_str());
+    // Only a file the game can read is its own to delete; a link goes, what
+    // it points at stays.
+    std::string problem;
+    const FileCheck check = checkReadableFile(fileName, problem);
+    if (check == FileCheck::Ok)
+        std::remove(fileName.c_str());
+    else if (check != FileCheck::Missing)
+        reportFileProblem(fileName, problem, "it is not deleted and is left as it is");
     readSaves.erase(fileName);
     if (fileName == kSaveFile) {
         MapTransition::instance().path = kFirstLevel;
@@ -208,6 +228,11 @@ bool SaveManager::readSaveFile(const std::string& fileName, Json::Value& root)
     // The level load deletes a backup whatever it holds; a save stays until
     // the next good save replaces it.
     const std::string fate = fileName == kBackupFile ? "the level load removes it" : "it is left as it is";
+    // One the level load cannot delete either.
+    if (!canOpen(fileName.c_str(), "nothing is restored from it and it is left as it is")) {
+        root = Json::Value();
+        return false;
+    }
     const JsonLoad result = loadJsonFile(fileName, root, "nothing is restored from it and " + fate);
     if (result != JsonLoad::Ok) {
         root = Json::Value();
@@ -215,8 +240,8 @@ bool SaveManager::readSaveFile(const std::string& fileName, Json::Value& root)
     }
     const Json::Value& map = root["map"];
     if (!map.isObject() || !map["name"].isString() || !isSafeMapPath(map["name"].asString())) {
-        std::cerr << fileName << ": \"map.name\" is not a map file under assets/map/; nothing is restored from it and "
-                  << fate << "." << std::endl;
+        reportFileProblem(fileName, "\"map.name\" is not a map file under assets/map/",
+                          "nothing is restored from it and " + fate);
         markJsonFileDamaged(fileName);
         root = Json::Value();
         return false;
@@ -244,8 +269,7 @@ SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
         game.hasPosition = true;
         game.position = {pos["x"].asFloat(), pos["y"].asFloat()};
     } else {
-        std::cerr << fileName << ": entities.player.pos is not two numbers; the heroine's place is not restored from it."
-                  << std::endl;
+        reportFileProblem(fileName, "entities.player.pos is not two numbers", "the heroine's place is not restored from it");
         markJsonFileDamaged(fileName);
     }
 
@@ -253,18 +277,30 @@ SavedGame checkedSave(const std::string& fileName, const Json::Value& root)
     game.life = jsonIntIn(player, "life", 0, INT_MIN, Player::fullLife, fileName, "entities.player.life");
     if (game.life <= 0) {
         if (memberOf(player, "life").isNumeric())
-            std::cerr << fileName << ": \"entities.player.life\" is not a positive integer; the heroine keeps her full life."
-                      << std::endl;
+            reportFileProblem(fileName, "\"entities.player.life\" is not a positive integer",
+                              "the heroine keeps her full life");
         game.life = 0;
     }
     game.deathCount = jsonIntIn(player, "deathCount", -1, 0, INT_MAX, fileName, "entities.player.deathCount");
 
-    const float timer = jsonFloat(memberOf(root, "gameTimer"), "timer", std::nanf(""), fileName);
+    const Json::Value& gameTimer = memberOf(root, "gameTimer");
+    float timer = std::nanf("");
+    if (!gameTimer.isObject() || !gameTimer.isMember("timer")) {
+        reportFileProblem(fileName, "member \"gameTimer.timer\" is missing", "the play time is not restored from it");
+    } else if (!isJsonFloat(gameTimer["timer"])) {
+        reportFileProblem(fileName, "member \"gameTimer.timer\" is not a number", "the play time is not restored from it");
+        markJsonFileDamaged(fileName);
+    } else {
+        timer = gameTimer["timer"].asFloat();
+    }
     if (std::isnan(timer)) {
         game.timer = -1.0f;
     } else if (timer > kMaxPlayTime || timer < 0.0f) {
-        std::cerr << fileName << ": member \"gameTimer.timer\" is " << timer << ", outside 0 to " << kMaxPlayTime
-                  << " seconds; using " << std::clamp(timer, 0.0f, kMaxPlayTime) << "." << std::endl;
+        std::ostringstream problem;
+        problem << "member \"gameTimer.timer\" is " << timer << ", outside 0 to " << kMaxPlayTime << " seconds";
+        std::ostringstream kept;
+        kept << "using " << std::clamp(timer, 0.0f, kMaxPlayTime);
+        reportFileProblem(fileName, problem.str(), kept.str());
         markJsonFileDamaged(fileName);
         game.timer = std::clamp(timer, 0.0f, kMaxPlayTime);
     } else {
@@ -279,6 +315,8 @@ const SavedGame* SaveManager::readSave(const std::string& fileName)
 {
     auto found = readSaves.find(fileName);
     if (found == readSaves.end()) {
+        // Each level load that uses the file says its problems again.
+        forgetFileProblems(fileName);
         ReadSave read;
         Json::Value root;
         read.usable = readSaveFile(fileName, root);

@@ -1,7 +1,6 @@
 #include "level/TiledMap.h"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -15,6 +14,11 @@ namespace {
 // Tiled keeps its flip and rotation flags in the top bits of a tile id; the
 // level draws tiles unflipped.
 constexpr std::uint32_t kTileIdMask = 0x0FFFFFFFu;
+// The largest map size (tiles) and tile size (pixels) read.
+constexpr double kLargestMapSize = 1.0e6;
+// An object wider or taller than this (pixels) is far larger than any level
+// (the largest is under 15,000 pixels wide); it is said, then used.
+constexpr double kLargestObjectPixels = 100000.0;
 
 // One reading context: the map's path and where in the file we are, so each
 // console line names the exact field.
@@ -89,6 +93,15 @@ public:
             return nullptr;
         }
         return &v;
+    }
+
+    // A number as a line shows it: 1000000, -5, 2.5, 1e+20.
+    static std::string shown(double value)
+    {
+        std::ostringstream text;
+        text.precision(15);
+        text << value;
+        return text.str();
     }
 
     std::vector<TiledProperty> properties(const Json::Value& owner, const std::string& where) const;
@@ -204,10 +217,24 @@ TiledObject Reader::object(const Json::Value& v, const std::string& where) const
         o.type = text(v, "type", "", where);
     else
         o.type = text(v, "class", "", where);
-    o.x = number(v, "x", 0.0, where);
-    o.y = number(v, "y", 0.0, where);
-    o.width = number(v, "width", 0.0, where);
-    o.height = number(v, "height", 0.0, where);
+    // Tiled writes every one of these; one that is missing is said.
+    static const char* const kPlace[] = {"x", "y", "width", "height"};
+    double* fields[] = {&o.x, &o.y, &o.width, &o.height};
+    for (int i = 0; i < 4; ++i) {
+        if (!v.isMember(kPlace[i]))
+            warn(where + "." + kPlace[i], "is missing; using 0.");
+        *fields[i] = number(v, kPlace[i], 0.0, where);
+    }
+    for (int i = 2; i < 4; ++i) {
+        double& size = *fields[i];
+        if (size < 0.0) {
+            warn(where + "." + kPlace[i], "is " + shown(size) + ", a negative size; using 0.");
+            size = 0.0;
+        } else if (size > kLargestObjectPixels) {
+            warn(where + "." + kPlace[i], "is " + shown(size) + " px, far beyond any level (" +
+                                              shown(kLargestObjectPixels) + " px); it is used as it stands.");
+        }
+    }
     o.rotation = number(v, "rotation", 0.0, where);
     o.visible = flag(v, "visible", true, where);
     o.properties = properties(v, where);
@@ -281,9 +308,19 @@ TiledTileset Reader::tileset(const Json::Value& v, const std::string& where, int
         t.firstGid = 0x7FFFFFFF;
         return t;
     }
+    if (!v.isMember("firstgid"))
+        warn(where + ".firstgid", "is missing; using 1.");
     t.firstGid = integer(v, "firstgid", 1, where);
+    // Tile ids keep flags above their low 28 bits: no id reaches beyond.
+    if (t.firstGid < 1 || static_cast<std::uint32_t>(t.firstGid) > kTileIdMask) {
+        warn(where + ".firstgid", "is " + std::to_string(t.firstGid) + ", outside 1 to " + std::to_string(kTileIdMask) +
+                                      "; its tiles draw nothing.");
+        t.firstGid = 0x7FFFFFFF;
+    }
     if (v.isMember("source") && !v.isMember("image"))
         warn(where, "is an external tileset; only embedded tilesets are read, its tiles draw nothing.");
+    else if (!v.isMember("image"))
+        warn(where + ".image", "is missing; its tiles draw nothing.");
     t.image = text(v, "image", "", where);
     t.imageWidth = integer(v, "imagewidth", 0, where);
     const int ownWidth = integer(v, "tilewidth", tileWidth, where);
@@ -306,14 +343,19 @@ const TiledProperty* TiledObject::findProperty(const std::string& propertyName) 
 
 TiledMap* TiledMap::load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
+    std::string text;
+    std::string problem;
+    switch (readFileText(path, text, problem)) {
+    case FileCheck::Ok:
+        return parse(text, path);
+    case FileCheck::Missing:
+    case FileCheck::Unreadable:
         std::cerr << "Tiled: cannot open the map file " << path << std::endl;
         return nullptr;
+    default:
+        std::cerr << "Tiled: " << path << ": " << problem << "; the map is not read" << std::endl;
+        return nullptr;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return parse(buffer.str(), path);
 }
 
 TiledMap* TiledMap::parse(const std::string& text, const std::string& path)
@@ -333,10 +375,20 @@ TiledMap* TiledMap::parse(const std::string& text, const std::string& path)
     // Without its sizes nothing of a map can be placed or drawn.
     static const char* const kSizes[] = {"width", "height", "tilewidth", "tileheight"};
     for (const char* key : kSizes) {
+        const bool present = root.isMember(key);
         const Json::Value& v = root[key];
-        if (!r.isNumber(v) || v.asDouble() < 0.0 || v.asDouble() > 1.0e6 || v.asDouble() != std::floor(v.asDouble())) {
-            std::cerr << "Tiled: " << path << ": \"" << key << "\" is missing or not a whole number; the map is not read"
-                      << std::endl;
+        const char* wrong = nullptr;
+        if (!present)
+            wrong = "is missing";
+        else if (!r.isNumber(v) || !std::isfinite(v.asDouble()) || v.asDouble() != std::floor(v.asDouble()))
+            wrong = "is not a whole number";
+        if (wrong) {
+            std::cerr << "Tiled: " << path << ": \"" << key << "\" " << wrong << "; the map is not read" << std::endl;
+            return nullptr;
+        }
+        if (v.asDouble() < 0.0 || v.asDouble() > kLargestMapSize) {
+            std::cerr << "Tiled: " << path << ": \"" << key << "\" is " << Reader::shown(v.asDouble()) << ", outside 0 to "
+                      << Reader::shown(kLargestMapSize) << "; the map is not read" << std::endl;
             return nullptr;
         }
     }
@@ -352,6 +404,8 @@ TiledMap* TiledMap::parse(const std::string& text, const std::string& path)
     map->tileHeight = root["tileheight"].asInt();
     map->properties = r.properties(root, "map");
 
+    if (!root.isMember("layers"))
+        r.warn("map.layers", "is missing; the level has no layers.");
     if (const Json::Value* layers = r.array(root, "layers", "map")) {
         for (Json::ArrayIndex i = 0; i < layers->size(); ++i) {
             TiledLayer layer;

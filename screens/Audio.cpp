@@ -80,10 +80,11 @@ void Audio::applyConfig(Json::Value root)
 
 void Audio::saveConfig()
 {
-    // A value the file could not hold back (infinity would be written as
-    // 1e+9999, which no reader takes) goes out as the gain in use.
+    // What goes out is the volume in use, 0 to 1: a value the file could not
+    // hold back (infinity would be written as 1e+9999, which no reader takes)
+    // or one beyond the bar (which the next read would report) is never written.
     const auto stored = [](float value) {
-        return static_cast<double>(std::isfinite(value) ? value : volumeGain(value) / 100.f);
+        return static_cast<double>(std::isnan(value) ? 0.f : std::clamp(value, 0.f, 1.f));
     };
     Json::Value root(Json::objectValue);
     root["global"] = stored(sliders[0].value);

@@ -1,7 +1,6 @@
 #include "screens/Menu.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include "app/AppContext.h"
@@ -79,7 +78,7 @@ Menu::~Menu() = default;
 
 void Menu::LoadSave()
 {
-    hasSave = std::ifstream("saveFile.json").is_open();
+    hasSave = SaveManager::instance().hasSave();
 
     continueButton = Button();
     newGameButton = Button();

@@ -1,10 +1,17 @@
 #include "app/JsonFile.h"
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/OrdinaryUserAccess.h"
 #include "tests/TestSupport.h"
+#include "tests/WatchedPipe.h"
+
+namespace fs = std::filesystem;
 
 TEST(JsonFile, BrokenOrMissingFilesFallBackAndKeepTheFile)
 {
@@ -26,6 +33,134 @@ TEST(JsonFile, BrokenOrMissingFilesFallBackAndKeepTheFile)
     // A folder in the file's place exists but cannot be read as a file.
     std::filesystem::create_directory("d.json");
     EXPECT_EQ(loadJsonFile("d.json", v), JsonLoad::Broken);
+}
+
+namespace {
+
+// What stands at a path, as its status says: type, size and link target.
+std::string standing(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return "nothing";
+    std::string what = std::to_string(st.st_mode & S_IFMT) + " " + std::to_string(st.st_size);
+    std::error_code ec;
+    if (S_ISLNK(st.st_mode))
+        what += " -> " + fs::read_symlink(path, ec).string();
+    return what;
+}
+
+} // namespace
+
+TEST(JsonFile, WhatIsNoRegularFileOrTooLargeIsNeverOpenedWrittenOverOrDeleted)
+{
+    ScratchDir dir;
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+        const char* problem;
+    } cases[] = {
+        {"a named pipe", [] {}, "is a named pipe, not a regular file"},
+        {"a link to an endless device", [] { fs::create_symlink("/dev/zero", "f.json"); }, "is a device, not a regular file"},
+        {"a folder with a file in it",
+         [&dir] {
+             fs::create_directory("f.json");
+             dir.write("f.json/keep", "mine");
+         },
+         "is a folder, not a regular file"},
+        // Sparse: a byte past the bound costs no disk.
+        {"a file a byte past the bound",
+         [&dir] {
+             dir.write("f.json", "{}");
+             fs::resize_file("f.json", kMaxReadFileBytes + 1);
+         },
+         "is larger than 64 MiB, far more than any file of the game holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all("f.json");
+        std::unique_ptr<WatchedPipe> pipe;
+        if (std::string(c.kind) == "a named pipe")
+            pipe = std::make_unique<WatchedPipe>("f.json");
+        c.make();
+        const std::string before = standing("f.json");
+
+        Json::Value v;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loadJsonFile("f.json", v), JsonLoad::Broken);
+        EXPECT_EQ(loadJsonFile("f.json", v), JsonLoad::Broken);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("f.json: ") + c.problem + "; using defaults; the file is left as it is.\n")
+            << "one line, however often it is read";
+        EXPECT_TRUE(v.isNull());
+
+        Json::Value value;
+        value["a"] = 1;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(writeJsonFile("f.json", value));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("f.json: ") + c.problem + ", so it is not written over; nothing is saved in it.\n");
+
+        EXPECT_EQ(standing("f.json"), before);
+        if (pipe)
+            EXPECT_FALSE(pipe->opened()) << "a pipe is judged without opening it";
+        if (std::string(c.kind) == "a folder with a file in it")
+            EXPECT_EQ(dir.read("f.json/keep"), "mine");
+    }
+}
+
+TEST(JsonFile, AFileWithoutReadPermissionIsSaidOnceAndNeverWrittenOver)
+{
+    ScratchDir dir;
+    dir.write("f.json", "{\"a\": 1}");
+    ::chmod("f.json", 0);
+    Json::Value v;
+    Json::Value value;
+    value["a"] = 2;
+    std::string err;
+    {
+        OrdinaryUserAccess user(dir.path());
+        ASSERT_TRUE(user.active());
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loadJsonFile("f.json", v), JsonLoad::Broken);
+        EXPECT_EQ(loadJsonFile("f.json", v), JsonLoad::Broken);
+        EXPECT_FALSE(writeJsonFile("f.json", value));
+        err = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(err, "f.json: cannot be opened for reading; using defaults; the file is left as it is.\n"
+                   "f.json: cannot be opened for reading, so it is not written over; nothing is saved in it.\n");
+    EXPECT_EQ(dir.read("f.json"), "{\"a\": 1}");
+}
+
+TEST(JsonFile, AProblemIsSaidOnceUntilTheFileChangesOrIsWritten)
+{
+    ScratchDir dir;
+    Json::Value root;
+    dir.write("c.json", "{\"vsync\": 1}");
+    testing::internal::CaptureStderr();
+    // As start-up and then the settings screen read it.
+    for (int reader = 0; reader < 2; ++reader) {
+        ASSERT_EQ(loadJsonFile("c.json", root), JsonLoad::Ok);
+        EXPECT_TRUE(jsonBool(root, "vsync", true, "c.json"));
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "c.json: member \"vsync\" is not a boolean; using the default.\n");
+
+    // Changed by hand (one byte more), it is another file: its problem is said again.
+    dir.write("c.json", "{\"vsync\": 1 }");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(loadJsonFile("c.json", root), JsonLoad::Ok);
+    jsonBool(root, "vsync", true, "c.json");
+    EXPECT_EQ(occurrences(testing::internal::GetCapturedStderr(), "\"vsync\" is not a boolean"), 1);
+
+    // Written by the game and damaged again with the very same text: said again.
+    Json::Value good;
+    good["vsync"] = true;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(writeJsonFile("c.json", good));
+    dir.write("c.json", "{\"vsync\": 1 }");
+    ASSERT_EQ(loadJsonFile("c.json", root), JsonLoad::Ok);
+    jsonBool(root, "vsync", true, "c.json");
+    EXPECT_EQ(occurrences(testing::internal::GetCapturedStderr(), "\"vsync\" is not a boolean"), 1);
 }
 
 TEST(JsonFile, WrongTypedMembersGiveDefaults)

@@ -10,6 +10,7 @@
 #include <SFML/Audio/OutputSoundFile.hpp>
 
 #include "tests/TestSupport.h"
+#include "tests/WatchedPipe.h"
 #include "tests/app/AudioFixtures.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +101,31 @@ TEST(SoundManager, LoadsTheFolderByLengthWithItsMessages)
     SoundManager::unloadAll();
     EXPECT_TRUE(SoundManager::sounds().empty());
     EXPECT_TRUE(SoundManager::musics().empty());
+}
+
+TEST(SoundManager, AFolderOrAPipeInPlaceOfASoundIsSkippedWithOneLine)
+{
+    ScratchDir dir;
+    useOwnAssetsFolder();
+    fs::create_directories("assets/audios/Dash.wav");
+    dir.write("assets/audios/Dash.wav/mine.txt", "keep");
+    fs::create_directories("assets/audios/sub");
+    ASSERT_TRUE(writeTone("assets/audios/jump.wav", 1.f));
+    WatchedPipe pipe("assets/audios/Fall.wav");
+    ASSERT_TRUE(pipe.made());
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    SoundManager::loadAll();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "assets/audios/Dash.wav: is a folder, not a sound file; it is skipped.\n"
+                   "assets/audios/Fall.wav: is a named pipe, not a regular file; it is skipped.\n");
+    EXPECT_EQ(out, "Info: Son chargé: assets/audios/jump.wav\n"
+                   "Info: Certains audios n'ont pas pu être chargés correctement. Chargés: 1\n");
+    EXPECT_FALSE(pipe.opened());
+    EXPECT_EQ(dir.read("assets/audios/Dash.wav/mine.txt"), "keep");
+    SoundManager::unloadAll();
 }
 
 TEST(SoundManager, FolderMissingEmptyOrAllGood)

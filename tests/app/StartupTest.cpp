@@ -2,10 +2,14 @@
 // writes and with which status it ends.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/TestSupport.h"
+#include "tests/WatchedPipe.h"
 #include "tests/e2e/GameProcess.h"
 
 namespace {
@@ -113,6 +117,43 @@ TEST(Startup, DeeplyNestedFilesAreReadAsDamagedAndLeftAlone)
         EXPECT_NE(err.find(std::string(file) + ": not valid JSON"), std::string::npos) << err;
         EXPECT_EQ(dir.read(file), nested) << file;
     }
+}
+
+TEST(Startup, PipesDeviceLinksAndFoldersInPlaceOfItsFilesNeitherStallNorFloodItAndStayAsTheyAre)
+{
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    WatchedPipe controls("controls.json");
+    WatchedPipe save("saveFile.json");
+    ASSERT_TRUE(controls.made() && save.made());
+    fs::create_symlink("/dev/zero", "config.json");
+    dir.write("audio.json/mine.txt", "keep");
+
+    GameProcess game;
+    ASSERT_TRUE(game.start());
+    ASSERT_TRUE(game.waitForWindow(20.0)) << game.errors();
+    // The splash hands over to the menu, which looks for a save.
+    ASSERT_TRUE(game.waitForOutput("Menu\n", 30.0)) << game.output();
+    for (int i = 0; i < 100 && game.errors().find("saveFile.json") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+
+    const std::string err = game.errors();
+    const struct { const char* line; } lines[] = {
+        {"config.json: is a device, not a regular file; using defaults; the file is left as it is.\n"},
+        {"controls.json: is a named pipe, not a regular file; using defaults; the file is left as it is.\n"},
+        {"audio.json: is a folder, not a regular file; using defaults; the file is left as it is.\n"},
+        {"saveFile.json: is a named pipe, not a regular file; it is not used and is left as it is.\n"},
+    };
+    for (const auto& l : lines)
+        EXPECT_EQ(occurrences(err, l.line), 1) << l.line << err;
+    for (const char* file : {"config.json", "controls.json", "audio.json", "saveFile.json"})
+        EXPECT_EQ(occurrences(err, std::string(file) + ":"), 1) << "one line for " << file << ":\n" << err;
+    EXPECT_FALSE(controls.opened());
+    EXPECT_FALSE(save.opened());
+    EXPECT_EQ(fs::read_symlink("config.json"), "/dev/zero");
+    EXPECT_TRUE(fs::is_fifo("controls.json"));
+    EXPECT_EQ(dir.read("audio.json/mine.txt"), "keep");
 }
 
 TEST(Startup, WrongTypedWindowSettingsAreReportedAndTheWindowStillOpens)

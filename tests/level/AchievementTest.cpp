@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/TestSupport.h"
+#include "tests/WatchedPipe.h"
 
 TEST(Achievement, PrintsNonEmptyLinesWithPlainLineFeeds)
 {
@@ -25,4 +26,17 @@ TEST(Achievement, AMissingFileIsReportedAndReadsEmpty)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Erreur: Impossible d'ouvrir le fichier des achievements pour la lecture.\n");
     EXPECT_FALSE(dir.exists("achivments.tolvemar"));
+}
+
+TEST(Achievement, APipeInPlaceOfTheFileIsNeverOpenedAndReadsEmpty)
+{
+    ScratchDir dir;
+    WatchedPipe pipe("achivments.tolvemar");
+    ASSERT_TRUE(pipe.made());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Achievement::readFile(), "");
+    EXPECT_EQ(Achievement::readFile(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "achivments.tolvemar: is a named pipe, not a regular file; it is read as empty and left as it is.\n");
+    EXPECT_FALSE(pipe.opened());
 }

@@ -611,6 +611,23 @@ TEST(Game, ADamagedBackupIsReportedAsRemovedAndIsGoneAfterTheLoad)
     }
 }
 
+TEST(Game, AFolderInPlaceOfTheBackupIsSaidOnceAsWhatItIsAndStaysWithWhatItHolds)
+{
+    PlayFixture f;
+    f.dir.write("backupFile.json/photos/one.txt", "the player's");
+    SaveManager::instance().saveExists = false;
+    testing::internal::CaptureStderr();
+    for (int visit = 0; visit < 2; ++visit) {
+        Game game;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(err, "backupFile.json"), 1) << err;
+    EXPECT_NE(err.find("backupFile.json: is a folder, not a regular file; it is not used and is left as it is.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(f.dir.read("backupFile.json/photos/one.txt"), "the player's");
+}
+
 TEST(Game, PlayTimeGoesOnAfterTheSettingsAndRestartsForANewGame)
 {
     PlayFixture f;

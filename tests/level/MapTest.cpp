@@ -18,7 +18,9 @@
 #include "objects/BossTransition.h"
 #include "objects/Bumper.h"
 #include "objects/Entities.h"
+#include "level/SaveManager.h"
 #include "objects/Launcher.h"
+#include "objects/LifeDropper.h"
 #include "objects/MovingPlateform.h"
 #include "objects/TreeTriggerLV2.h"
 #include "tests/TestSupport.h"
@@ -607,6 +609,53 @@ TEST(MapTest, ARestoreTakesEachCheckpointsUsedFlagFromTheFile)
     level.map.restoreObjects("backupFile.json");
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(Map::checkpoints[0]->used);
+}
+
+TEST(MapTest, SavedEntriesTheRestoreCannotUseAreSaidOnceEach)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson(objectLayer("zones", R"(
+        {"type":"Checkpoint","x":0,"y":0},{"type":"Checkpoint","x":64,"y":0},
+        {"type":"LifeDropper","x":0,"y":0,"width":64,"height":64},
+        {"type":"LifeDropper","x":64,"y":0,"width":64,"height":64})"))));
+    ASSERT_EQ(LifeDropper::instances.size(), 2u);
+    level.dir.write("saveFile.json", R"({"map":{"name":"assets/map/map4.json"},"gameTimer":{"timer":1},"entities":{
+        "player":{"life":3,"deathCount":0,"pos":{"x":0.5,"y":-0.25}},
+        "enemies":[null,{"alive":true},{"alive":true,"index":"3"},5,{"index":1}],
+        "checkpoints":[{"used":true},{"used":"yes"}],
+        "lifeDroppers":[{"index":0},{"index":true}]}})");
+    testing::internal::CaptureStderr();
+    // Read twice in one level load (the save, then its place): said once.
+    level.map.restoreObjects("saveFile.json");
+    level.map.restoreObjects("saveFile.json");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "saveFile.json: member \"entities.enemies[1].index\" is missing; the entry is skipped.\n"
+              "saveFile.json: member \"entities.enemies[2].index\" is not an integer; the entry is skipped.\n"
+              "saveFile.json: member \"entities.enemies[3]\" is not an object; the entry is skipped.\n"
+              "saveFile.json: member \"entities.enemies[4].alive\" is missing; the entry keeps nothing alive.\n"
+              "saveFile.json: member \"entities.checkpoints[1].used\" is not a boolean; that checkpoint is not used.\n"
+              "saveFile.json: member \"entities.lifeDroppers[1].index\" is not an integer; the entry is skipped.\n");
+    EXPECT_TRUE(Map::checkpoints[0]->used);
+    EXPECT_FALSE(Map::checkpoints[1]->used);
+    EXPECT_FALSE(LifeDropper::instances[0]->broken);
+    EXPECT_TRUE(LifeDropper::instances[1]->broken);
+}
+
+TEST(MapTest, AFolderInPlaceOfTheBackupIsSaidOnceAndLeftWithWhatItHolds)
+{
+    makeWorld();
+    Level level;
+    level.dir.write("backupFile.json/notes.txt", "the player's");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(level.load(mapJson(objectLayer("zones", R"({"type":"PlayerSpawn","x":32,"y":16},
+        {"type":"Checkpoint","x":0,"y":0})"))));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(occurrences(err, "backupFile.json"), 1) << err;
+    EXPECT_NE(err.find("backupFile.json: is a folder, not a regular file; it is not used and is left as it is.\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(level.dir.read("backupFile.json/notes.txt"), "the player's");
 }
 
 struct LevelExpectation {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "app/JsonFile.h"
 #include "level/GameTimer.h"
 #include "level/MapTransition.h"
+#include "tests/OrdinaryUserAccess.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -248,4 +250,35 @@ TEST(SaveManager, IconFadesInHoldsAndFadesOutAndASecondSaveRestartsIt)
     EXPECT_NEAR(save.iconSprite.getColor().a, 127, 6);
     run(0.55f);
     EXPECT_FALSE(save.iconVisible) << "gone 4 s after the second save";
+}
+
+TEST(SaveManager, ASaveOrBackupTheGameCannotReadIsNoSaveIsSaidOnceAndIsNeverDeletedOrReplaced)
+{
+    ScratchDir dir;
+    SaveManager& save = SaveManager::instance();
+    for (const char* file : {"saveFile.json", "backupFile.json"}) {
+        dir.write(file, kGoodSave);
+        ::chmod(file, 0);
+    }
+    std::string err;
+    {
+        OrdinaryUserAccess user(dir.path());
+        ASSERT_TRUE(user.active());
+        testing::internal::CaptureStderr();
+        save.checkSaveFile();
+        EXPECT_FALSE(save.saveExists);
+        EXPECT_FALSE(save.hasSave()) << "the menu offers no Continue";
+        EXPECT_FALSE(save.hasBackup());
+        // New Game, a level change, the level load: each would delete one.
+        save.deleteSave("saveFile.json");
+        save.deleteSave("backupFile.json");
+        EXPECT_FALSE(save.save({1.0f, -1.0f}, "saveFile.json")) << "nor is it written over";
+        EXPECT_FALSE(save.iconVisible);
+        err = testing::internal::GetCapturedStderr();
+    }
+    EXPECT_EQ(err, "saveFile.json: cannot be opened for reading; it is not used and is left as it is.\n"
+                   "backupFile.json: cannot be opened for reading; it is not used and is left as it is.\n"
+                   "saveFile.json: cannot be opened for reading, so it is not written over; nothing is saved in it.\n");
+    for (const char* file : {"saveFile.json", "backupFile.json"})
+        EXPECT_EQ(dir.read(file), kGoodSave) << file;
 }

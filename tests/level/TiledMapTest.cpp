@@ -1,5 +1,6 @@
 #include "level/TiledMap.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "level/Map.h"
 #include "tests/TestSupport.h"
+#include "tests/WatchedPipe.h"
 
 namespace {
 
@@ -138,6 +140,31 @@ TEST(TiledMapTest, MissingOrNonJsonMapsAreNotRead)
     EXPECT_NE(err.find("empty.json"), std::string::npos);
 }
 
+TEST(TiledMapTest, AMapThatIsNoRegularFileIsNeverOpenedAndTheLevelLoadSaysSo)
+{
+    ScratchDir dir;
+    dir.useOwnMaps();
+    WatchedPipe pipe("assets/map/pipe.json");
+    ASSERT_TRUE(pipe.made());
+    std::filesystem::create_symlink("/dev/zero", "assets/map/zero.json");
+    std::filesystem::create_directory("assets/map/folder.json");
+    const struct { const char* name; const char* problem; } cases[] = {
+        {"pipe", "is a named pipe, not a regular file"},
+        {"zero", "is a device, not a regular file"},
+        {"folder", "is a folder, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string("assets/map/") + c.name + ".json";
+        testing::internal::CaptureStderr();
+        Map map;
+        EXPECT_FALSE(map.load(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tiled: " + path + ": " + c.problem +
+                                                              "; the map is not read\nErreur: Impossible de charger la carte " +
+                                                              path + "\n");
+    }
+    EXPECT_FALSE(pipe.opened());
+}
+
 TEST(TiledMapTest, ADeeplyNestedMapIsNotReadAndTheLevelLoadSaysSo)
 {
     ScratchDir dir;
@@ -227,6 +254,50 @@ TEST(TiledMapTest, WrongTypedFieldsTakeDefaultsWithALineEach)
                               "layers[2].objects[0].properties[0].value", "layers[2].objects[0].properties[1]",
                               "layers[2].objects[0].properties[2].value", "layers[2].objects[1]", "layers[3]"})
         EXPECT_NE(err.find(std::string(field) + " "), std::string::npos) << field << "\n" << err;
+}
+
+TEST(TiledMapTest, EachFieldThatCannotBeUsedAsItStandsGetsOneLineSayingWhatIsDone)
+{
+    const std::string head = R"({"width":2,"height":1,"tilewidth":64,"tileheight":64,)";
+    const std::string tileset = R"("tilesets":[{"firstgid":1,"image":"t.png","imagewidth":64}],)";
+    const auto objects = [&](const std::string& object) {
+        return head + tileset + R"("layers":[{"type":"objectgroup","objects":[)" + object + "]}]}";
+    };
+    const auto tilesets = [&](const std::string& set) { return head + R"("layers":[],"tilesets":[)" + set + "]}"; };
+    const struct { const char* name; std::string text; const char* line; bool read; } cases[] = {
+        {"no layers", head + tileset + R"("orientation":"orthogonal"})",
+         "map.layers is missing; the level has no layers.", true},
+        {"no image", tilesets(R"({"firstgid":1,"imagewidth":64})"), "tilesets[0].image is missing; its tiles draw nothing.",
+         true},
+        {"first id -1", tilesets(R"({"firstgid":-1,"image":"t.png"})"),
+         "tilesets[0].firstgid is -1, outside 1 to 268435455; its tiles draw nothing.", true},
+        {"first id 2147483647", tilesets(R"({"firstgid":2147483647,"image":"t.png"})"),
+         "tilesets[0].firstgid is 2147483647, outside 1 to 268435455; its tiles draw nothing.", true},
+        {"no first id", tilesets(R"({"image":"t.png"})"), "tilesets[0].firstgid is missing; using 1.", true},
+        {"negative width", objects(R"({"type":"Vine","x":0,"y":0,"width":-5,"height":64})"),
+         "layers[0].objects[0].width is -5, a negative size; using 0.", true},
+        {"no width", objects(R"({"type":"Vine","x":0,"y":0,"height":64})"),
+         "layers[0].objects[0].width is missing; using 0.", true},
+        {"no x", objects(R"({"type":"Vine","y":0,"width":64,"height":64})"), "layers[0].objects[0].x is missing; using 0.",
+         true},
+        {"a million pixels tall", objects(R"({"type":"Vine","x":0,"y":0,"width":64,"height":1000000})"),
+         "layers[0].objects[0].height is 1000000 px, far beyond any level (100000 px); it is used as it stands.", true},
+        {"width 2147483647", R"({"width":2147483647,"height":1,"tilewidth":64,"tileheight":64,"layers":[]})",
+         "\"width\" is 2147483647, outside 0 to 1000000; the map is not read", false},
+        {"tile width -1", R"({"width":2,"height":1,"tilewidth":-1,"tileheight":64,"layers":[]})",
+         "\"tilewidth\" is -1, outside 0 to 1000000; the map is not read", false},
+        {"no height", R"({"width":2,"tilewidth":64,"tileheight":64,"layers":[]})",
+         "\"height\" is missing; the map is not read", false},
+        {"width 2.5", R"({"width":2.5,"height":1,"tilewidth":64,"tileheight":64,"layers":[]})",
+         "\"width\" is not a whole number; the map is not read", false},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        auto map = parse(c.text);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(map != nullptr, c.read) << c.name;
+        EXPECT_EQ(err, std::string("Tiled: fixture.json: ") + c.line + "\n") << c.name;
+    }
 }
 
 TEST(TiledMapTest, PropertiesAreReadAsTheKindAsked)

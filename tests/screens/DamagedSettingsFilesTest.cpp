@@ -7,6 +7,7 @@
 
 #include <SFML/Audio/Listener.hpp>
 
+#include "app/Application.h"
 #include "app/InputManager.h"
 #include "app/JsonFile.h"
 #include "app/SoundManager.h"
@@ -121,4 +122,53 @@ TEST(DamagedSettingsFiles, ASoundFileIsRewrittenWithoutANote)
     visitAudio();
     visitControls();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(DamagedSettingsFiles, EachProblemIsSaidOnceThoughStartUpAndTheScreenBothReadTheFile)
+{
+    ScratchDir dir;
+    dir.write("config.json", R"({"vsync":1,"framerate":"fast","screen":"Windowed"})");
+    dir.write("audio.json", R"({"global":1.5,"sound":-0.01,"music":"loud"})");
+    inputManager = new InputManager();
+    testing::internal::CaptureStderr();
+    // What start-up reads of both files.
+    Json::Value config;
+    ASSERT_EQ(loadJsonFile("config.json", config), JsonLoad::Ok);
+    configVsync(config);
+    configFramerate(config);
+    Json::Value audio;
+    ASSERT_EQ(loadJsonFile("audio.json", audio), JsonLoad::Ok);
+    for (const char* key : {"global", "sound", "music"})
+        volumeGain(audioFileVolume(audio, key, 1.f));
+    // Then each screen reads its file again, on every visit.
+    for (int visit = 0; visit < 2; ++visit) {
+        Video video(0);
+        Audio audioScreen(0);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "config.json: member \"vsync\" is not a boolean; using the default.\n"
+              "config.json: member \"framerate\" is not an integer; using the default.\n"
+              "audio.json: member \"global\" is 1.5, outside 0 to 1; the volume used is 100 %.\n"
+              "audio.json: member \"sound\" is -0.01, outside 0 to 1; the volume used is 0 %.\n"
+              "audio.json: member \"music\" is not a number; using the default.\n");
+    delete inputManager;
+    inputManager = nullptr;
+}
+
+TEST(DamagedSettingsFiles, AFolderInPlaceOfASettingsFileIsSaidAsWhatItIsOnceAndKept)
+{
+    ScratchDir dir;
+    dir.write("config.json/mine.txt", "keep");
+    inputManager = new InputManager();
+    testing::internal::CaptureStderr();
+    Json::Value config;
+    EXPECT_EQ(loadJsonFile("config.json", config), JsonLoad::Broken);
+    visitVideo();
+    visitVideo();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "config.json: is a folder, not a regular file; using defaults; the file is left as it is.\n"
+              "config.json: is a folder, not a regular file, so it is not written over; nothing is saved in it.\n");
+    EXPECT_EQ(dir.read("config.json/mine.txt"), "keep");
+    delete inputManager;
+    inputManager = nullptr;
 }

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -6,6 +8,8 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "app/InputManager.h"
 #include "app/SoundManager.h"
@@ -20,6 +24,7 @@
 #include "screens/MenuMechanics.h"
 #include "screens/Settings.h"
 #include "screens/Video.h"
+#include "tests/OrdinaryUserAccess.h"
 #include "tests/TestSupport.h"
 #include "tests/PointerWindow.h"
 
@@ -468,4 +473,48 @@ TEST(MenuScreensOnOwnDisplay, AClickChoosesTheEntryUnderThePointer)
     EXPECT_EQ(right.printed, "");
     EXPECT_FALSE(right.pending);
     EXPECT_EQ(right.clicks, 0);
+}
+
+TEST_F(MenuScreens, ASaveTheGameCannotReadOffersNoContinueIsSaidOnceAndNewGameLeavesIt)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* kind;
+        std::function<void(const ScratchDir&)> make;
+        const char* line;
+    } cases[] = {
+        {"no read permission",
+         [](const ScratchDir& dir) {
+             dir.write("saveFile.json", "{}");
+             ::chmod("saveFile.json", 0);
+         },
+         "saveFile.json: cannot be opened for reading; it is not used and is left as it is.\n"},
+        {"a folder with the player's files",
+         [](const ScratchDir& dir) { dir.write("saveFile.json/mine.txt", "keep"); },
+         "saveFile.json: is a folder, not a regular file; it is not used and is left as it is.\n"},
+        {"a link to an endless device", [](const ScratchDir&) { fs::create_symlink("/dev/zero", "saveFile.json"); },
+         "saveFile.json: is a device, not a regular file; it is not used and is left as it is.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ScratchDir dir;
+        c.make(dir);
+        OrdinaryUserAccess user(dir.path());
+        ASSERT_TRUE(user.active());
+        screenChangePending = false;
+        testing::internal::CaptureStderr();
+        {
+            Menu menu(0);
+            EXPECT_FALSE(menu.hasSave);
+            EXPECT_EQ(menu.mainButtons.size(), 3u) << "no Continue";
+        }
+        // Back at the menu later: nothing new to say.
+        Menu menu(0);
+        press(menu, MenuDirection::Confirm);
+        EXPECT_TRUE(screenChangePending) << "New Game starts at once, as without a save";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_TRUE(fs::exists(fs::symlink_status("saveFile.json"))) << "New Game does not delete it";
+        if (fs::is_directory("saveFile.json"))
+            EXPECT_EQ(dir.read("saveFile.json/mine.txt"), "keep");
+    }
 }
