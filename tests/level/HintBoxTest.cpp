@@ -4,6 +4,7 @@
 // by letter, and completed at once by an Enter while paused (the pause
 // menu's Enter reaches the box too).
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 #include "level/Game.h"
 #include "level/MapTransition.h"
 #include "level/SaveManager.h"
+#include "objects/Enemy.h"
 #include "objects/Player.h"
+#include "objects/Projectil.h"
 #include "screens/Settings.h"
 #include "tests/TestSupport.h"
 #include "tests/app/TestWorld.h"
@@ -290,3 +293,74 @@ TEST_P(HintBox, EveryHintStaysInsideItsBox)
 
 INSTANTIATE_TEST_SUITE_P(EveryWayIn, HintBox, ::testing::ValuesIn(kEntries),
                          [](const ::testing::TestParamInfo<Entry>& info) { return std::string(info.param.name); });
+
+// The knights' hint says the bow's arrows harm no one, and that drawing the
+// bow holds her still, even in mid-air. In the shipped first level, with the
+// knights' hall running as in play, both hold.
+TEST(HintClaims, TheBowHarmsNoKnightAndHoldsHerStillInMidAir)
+{
+    ScratchDir dir;
+    makePlayContext();
+    delete inputManager;
+    inputManager = new InputManager(); // the default keys
+    std::set<int> held;
+    setKeyStateSource([&](int key) { return held.count(key) > 0; });
+    setPadStateSource([] { return PadState(); });
+    DebugToggles::godMode = true;
+    {
+        Game* game = newGame();
+        Enemy* knight = nullptr;
+        for (Enemy* enemy : Enemy::instances)
+            if (!enemy->isStatic && enemy->type == 0)
+                knight = enemy;
+        ASSERT_NE(knight, nullptr) << "a walking knight guards the hall";
+        const b2Vec2 guard = b2Body_GetPosition(knight->body->bodyId);
+        const b2BodyId heroine = Player::instance()->body->bodyId;
+        const auto play = [&](int updates) {
+            for (int i = 0; i < updates; ++i)
+                game->update(kDt);
+        };
+
+        // On the hall's floor four metres left of him, facing him.
+        Player::setPosition({guard.x - 4.0f, guard.y});
+        held = {sf::Keyboard::D};
+        play(6);
+        held.clear();
+        play(40);
+
+        // The bow drawn and let go: the arrow flies through the knight, who
+        // loses nothing.
+        const int life = knight->life;
+        held = {sf::Keyboard::K};
+        play(10);
+        held.clear();
+        bool touched = false;
+        for (int i = 0; i < 60; ++i) {
+            game->update(kDt);
+            ASSERT_NE(std::find(Enemy::instances.begin(), Enemy::instances.end(), knight), Enemy::instances.end());
+            const b2AABB him = b2Shape_GetAABB(knight->body->shapeId);
+            for (const Projectil* arrow : Projectil::instances) {
+                const b2AABB a = b2Shape_GetAABB(arrow->body->shapeId);
+                touched = touched || (a.lowerBound.x < him.upperBound.x && him.lowerBound.x < a.upperBound.x &&
+                                      a.lowerBound.y < him.upperBound.y && him.lowerBound.y < a.upperBound.y);
+            }
+        }
+        EXPECT_TRUE(touched) << "the arrow reached him";
+        EXPECT_EQ(knight->life, life);
+
+        // A jump, and the bow drawn on the way up: she hangs where she is.
+        held = {sf::Keyboard::Space};
+        play(15);
+        held = {sf::Keyboard::Space, sf::Keyboard::K};
+        play(2);
+        const b2Vec2 drawnAt = b2Body_GetPosition(heroine);
+        play(60);
+        EXPECT_NEAR(b2Body_GetPosition(heroine).y, drawnAt.y, 1e-4f) << "still, in mid-air";
+        EXPECT_NEAR(b2Body_GetPosition(heroine).x, drawnAt.x, 1e-4f);
+        EXPECT_GT(drawnAt.y, guard.y + 0.5f) << "well above the floor";
+        delete game;
+    }
+    DebugToggles::godMode = false;
+    setKeyStateSource({});
+    setPadStateSource({});
+}
