@@ -84,6 +84,14 @@ struct FrameRate {
 
 void PrintTo(const FrameRate& rate, std::ostream* out) { *out << rate.name; }
 
+// "30 fps" names its cases "30fps".
+std::string rateName(const ::testing::TestParamInfo<FrameRate>& info)
+{
+    std::string name = info.param.name;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
+
 const FrameRate kFrameRates[] = {
     {"30 fps", 1.0 / 30.0},
     {"60 fps", 1.0 / 60.0},
@@ -127,12 +135,7 @@ TEST_P(FixedStepRate, EverySimulatedSecondRunsSixtyUpdates)
     EXPECT_NEAR(GameTimer::instance().seconds, played, 1e-4) << rate.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepRate, ::testing::ValuesIn(kFrameRates),
-                         [](const ::testing::TestParamInfo<FrameRate>& info) {
-                             std::string name = info.param.name;
-                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepRate, ::testing::ValuesIn(kFrameRates), rateName);
 
 TEST(FixedStep, AFrameShorterThanAnUpdateRunsNoneAndTheNextCatchesUp)
 {
@@ -438,9 +441,4 @@ TEST_P(FixedStepChange, TheNewMapIsDrawnUnderBlackAfterTheUpdateThatSwappedIt)
     EXPECT_EQ(first.alpha, 255) << rate.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepChange, ::testing::ValuesIn(kChangeRates),
-                         [](const ::testing::TestParamInfo<FrameRate>& info) {
-                             std::string name = info.param.name;
-                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepChange, ::testing::ValuesIn(kChangeRates), rateName);
