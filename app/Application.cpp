@@ -265,17 +265,20 @@ int Application::runSteps(double frameSeconds)
     int steps = 0;
     while (frameAccumulator + kStepTolerance >= kUpdateStep) {
         frameAccumulator = std::max(0.0, frameAccumulator - kUpdateStep);
-        advance(static_cast<float>(kUpdateStep));
         ++steps;
+        if (advance(static_cast<float>(kUpdateStep)))
+            break;
     }
     return steps;
 }
 
-void Application::advance(float dt)
+bool Application::advance(float dt)
 {
     FadeOverlay& overlay = FadeOverlay::instance();
     overlay.step(dt);
-    MapTransition::instance().update();
+    // The play screen's update of this same step still runs on a freshly
+    // swapped map, as it always has; only the steps after it wait.
+    const bool mapSwapped = MapTransition::instance().update();
     GameTimer& timer = GameTimer::instance();
     if (timer.running)
         timer.seconds += dt;
@@ -286,9 +289,13 @@ void Application::advance(float dt)
     InputManager::updateDebugToggles();
     if (currentScreen)
         currentScreen->update(dt);
-    if (screenChangePending && overlay.phase == FadePhase::Black)
+    bool screenSwitched = false;
+    if (screenChangePending && overlay.phase == FadePhase::Black) {
         switchScreen();
+        screenSwitched = true;
+    }
     clearNotedPresses();
+    return screenSwitched || mapSwapped;
 }
 
 void Application::render(sf::RenderWindow& window, sf::RenderTexture& scene)

@@ -40,9 +40,14 @@ public:
     // accumulator, then every whole step of it runs as one update.
     void update();
     // The same for a given frame time; returns the number of updates run.
+    // An update that brings a new screen, or a new map behind the fade,
+    // ends the frame's updates: the new picture is drawn before more of it
+    // is played, and the time left waits in the accumulator for the next
+    // frame, so the play still runs 60 updates a second over time.
     int runSteps(double frameSeconds);
-    // One update of dt seconds.
-    void advance(float dt);
+    // One update of dt seconds; true when it switched the screen or swapped
+    // the level's map.
+    bool advance(float dt);
     // One frame of drawing: the screen and the fade into the scene, the scene
     // through the post pass onto the window.
     void render(sf::RenderWindow& window, sf::RenderTexture& scene);

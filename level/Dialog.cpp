@@ -171,6 +171,12 @@ std::string Dialog::wrapText(const std::string& page)
         result += word;
         word.clear();
     }
+    // The last word runs past the edge as easily as any other ("across."
+    // of "...then ride it across." does); a break before a page's only word
+    // would gain nothing.
+    showText(result + word);
+    if (!result.empty() && !word.empty() && text.getLocalBounds().width > box.getSize().x - kWrapMargin)
+        result += '\n';
     result += word;
     return result;
 }

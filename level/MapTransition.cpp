@@ -38,10 +38,10 @@ void MapTransition::start()
     FadeOverlay::instance().startFadeOut();
 }
 
-void MapTransition::update()
+bool MapTransition::update()
 {
     if (!requested)
-        return;
+        return false;
     FadeOverlay& overlay = FadeOverlay::instance();
     if (overlay.phase == FadePhase::Black && !done) {
         done = true;
@@ -53,12 +53,15 @@ void MapTransition::update()
         // A map that failed to load keeps the last good save.
         if (loaded)
             SaveManager::instance().save(playerPosition(), kSaveFile);
-    } else if (overlay.phase == FadePhase::None && done) {
+        return true;
+    }
+    if (overlay.phase == FadePhase::None && done) {
         // The screen may be gone by now: never bring a heroine back here.
         if (Player* player = Player::existing())
             player->inputFrozen = false;
         requested = false;
     }
+    return false;
 }
 
 bool MapTransition::swapMap()

@@ -17,7 +17,8 @@ public:
     void start();
     // Once per frame from the main loop, after the fade overlay's step and
     // whatever screen is current: swaps the level at black, then fades in.
-    void update();
+    // True in the call that swapped the map.
+    bool update();
     // Tears the old level down and loads `path` into the Game screen's map.
     // Returns whether the new map loaded.
     bool swapMap();

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "app/FadeOverlay.h"
+#include "app/FrameProbe.h"
 #include "app/InputManager.h"
 #include "app/MaterialManager.h"
 #include "app/PhysicsBody.h"
@@ -22,6 +24,7 @@
 #include "app/State.h"
 #include "level/Game.h"
 #include "level/GameTimer.h"
+#include "level/MapTransition.h"
 #include "objects/Player.h"
 #include "tests/TestSupport.h"
 #include "tests/e2e/GameProcess.h"
@@ -81,6 +84,14 @@ struct FrameRate {
 
 void PrintTo(const FrameRate& rate, std::ostream* out) { *out << rate.name; }
 
+// "30 fps" names its cases "30fps".
+std::string rateName(const ::testing::TestParamInfo<FrameRate>& info)
+{
+    std::string name = info.param.name;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name;
+}
+
 const FrameRate kFrameRates[] = {
     {"30 fps", 1.0 / 30.0},
     {"60 fps", 1.0 / 60.0},
@@ -124,12 +135,7 @@ TEST_P(FixedStepRate, EverySimulatedSecondRunsSixtyUpdates)
     EXPECT_NEAR(GameTimer::instance().seconds, played, 1e-4) << rate.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepRate, ::testing::ValuesIn(kFrameRates),
-                         [](const ::testing::TestParamInfo<FrameRate>& info) {
-                             std::string name = info.param.name;
-                             name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepRate, ::testing::ValuesIn(kFrameRates), rateName);
 
 TEST(FixedStep, AFrameShorterThanAnUpdateRunsNoneAndTheNextCatchesUp)
 {
@@ -291,3 +297,148 @@ TEST(FixedStep, AReportedPressIsSeenByOneUpdateAndItsReleaseByTheNext)
     setKeyStateSource({});
     setPadStateSource({});
 }
+
+namespace {
+
+// What the play screen and its level mark while the loop runs, in order:
+// 'L' a map load begins, 'U' an update of play begins, 'D' a drawing reaches
+// the HUD; and the fade overlay's alpha at each drawing.
+std::string playMarks;
+std::vector<int> alphaAtDrawing;
+
+void notePlayMark(FrameProbe::Stage stage)
+{
+    switch (stage) {
+    case FrameProbe::Stage::MapParsing:
+        playMarks += 'L';
+        break;
+    case FrameProbe::Stage::EventHandOver:
+        playMarks += 'U';
+        break;
+    case FrameProbe::Stage::Hud:
+        playMarks += 'D';
+        alphaAtDrawing.push_back(fadeOverlay->rectangle.getFillColor().a);
+        break;
+    default:
+        break;
+    }
+}
+
+// The updates of play between the n-th map load (from 1) and the first
+// drawing after it, and the overlay's alpha at that drawing (-1: none).
+struct FirstPicture {
+    int updatesBefore = -1;
+    int alpha = -1;
+};
+
+FirstPicture firstPictureAfterLoad(int n)
+{
+    FirstPicture seen;
+    std::size_t load = std::string::npos;
+    for (int i = 0; i < n; ++i) {
+        load = playMarks.find('L', load == std::string::npos ? 0 : load + 1);
+        if (load == std::string::npos)
+            return seen;
+    }
+    const std::size_t drawing = playMarks.find('D', load);
+    if (drawing == std::string::npos)
+        return seen;
+    seen.updatesBefore = static_cast<int>(std::count(playMarks.begin() + static_cast<long>(load),
+                                                     playMarks.begin() + static_cast<long>(drawing), 'U'));
+    seen.alpha = alphaAtDrawing[static_cast<std::size_t>(std::count(playMarks.begin(),
+                                                                    playMarks.begin() + static_cast<long>(drawing), 'D'))];
+    return seen;
+}
+
+const FrameRate kChangeRates[] = {
+    {"8 fps", 1.0 / 8.0},
+    {"30 fps", 1.0 / 30.0},
+    {"60 fps", 1.0 / 60.0},
+};
+
+class FixedStepChange : public ::testing::TestWithParam<FrameRate> {
+protected:
+    void SetUp() override
+    {
+        playMarks.clear();
+        alphaAtDrawing.clear();
+        FrameProbe::hook = notePlayMark;
+    }
+    void TearDown() override { FrameProbe::hook = nullptr; }
+};
+
+// A screen that asks for the play screen from its n-th update on and counts
+// its updates in a counter that outlives it.
+int askingScreenUpdates = 0;
+struct AskingScreen : CountingScreen {
+    explicit AskingScreen(int from) : from(from) {}
+    int from;
+    void update(float dt) override
+    {
+        CountingScreen::update(dt);
+        if (++askingScreenUpdates >= from)
+            requestScreenChange(ScreenId::Game, 0);
+    }
+};
+
+} // namespace
+
+// The play screen a menu asks for is drawn once, under the black of the
+// fade, before anything of its level moves; the updates the switch's frame
+// leaves out are not lost but run in the frames after it. Asked for in the
+// first or the second update, the switch falls on each of a 30 fps frame's
+// two updates.
+TEST_P(FixedStepChange, TheNewScreensFirstPictureComesBeforeItsFirstUpdate)
+{
+    const FrameRate rate = GetParam();
+    ScratchDir dir;
+    double frame = rate.seconds;
+    startApplication(&frame);
+    ASSERT_NE(appContext->window, nullptr);
+    for (int from : {1, 2}) {
+        SCOPED_TRACE("asked for in update " + std::to_string(from));
+        delete currentScreen;
+        askingScreenUpdates = 0;
+        currentScreen = new AskingScreen(from);
+        playMarks.clear();
+        alphaAtDrawing.clear();
+        application.frameAccumulator = 0.0;
+
+        const double played = 1.6;
+        runFor(played, frame);
+
+        ASSERT_EQ(std::count(playMarks.begin(), playMarks.end(), 'L'), 1) << "the play screen was built once";
+        const FirstPicture first = firstPictureAfterLoad(1);
+        EXPECT_EQ(first.updatesBefore, 0) << rate.name;
+        EXPECT_EQ(first.alpha, 255) << rate.name;
+        const int updates =
+            askingScreenUpdates + static_cast<int>(std::count(playMarks.begin(), playMarks.end(), 'U'));
+        EXPECT_NEAR(updates, played * kUpdatesPerSecond, 1.0) << rate.name;
+        // Let the fade end before the next round asks again.
+        runFor(0.6, frame);
+    }
+}
+
+// The level change swaps the map behind the fade within one update of the
+// play screen, whose own update in that step runs on the new map; the new
+// map is then drawn, still under full black, before any further update.
+TEST_P(FixedStepChange, TheNewMapIsDrawnUnderBlackAfterTheUpdateThatSwappedIt)
+{
+    const FrameRate rate = GetParam();
+    ScratchDir dir;
+    double frame = rate.seconds;
+    startApplication(&frame);
+    ASSERT_NE(appContext->window, nullptr);
+    currentScreen = new Game();
+    runFor(0.25, frame);
+    MapTransition::instance().start();
+    runFor(1.25, frame);
+
+    ASSERT_EQ(std::count(playMarks.begin(), playMarks.end(), 'L'), 2) << "the first level, then the second";
+    EXPECT_EQ(MapTransition::instance().path, "assets/map/airLVL.json");
+    const FirstPicture first = firstPictureAfterLoad(2);
+    EXPECT_EQ(first.updatesBefore, 1) << rate.name;
+    EXPECT_EQ(first.alpha, 255) << rate.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedStep, FixedStepChange, ::testing::ValuesIn(kChangeRates), rateName);

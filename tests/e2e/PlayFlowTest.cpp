@@ -162,3 +162,52 @@ TEST(PlayFlow, TheExitLeadsToTheSecondLevelAndItsEndToTheEndScreen)
     EXPECT_FALSE(dir.exists("saveFile.json")) << "finishing the game ends its save";
     EXPECT_EQ(again.stop(), 0) << again.errors();
 }
+
+// A hint completed at once (Enter on the pause menu's Continue while it
+// types) after the pause menu's Settings and back: "across." goes down onto
+// the second line of the box instead of running past its right edge, in play
+// and while paused.
+TEST(PlayFlow, AHintCompletedAfterPauseAndSettingsWrapsInsideItsBox)
+{
+    ScratchDir dir;
+    // On the checkpoint at the top of the vine, inside the zone of "Wait for
+    // the platform, then ride it across.".
+    writeSave(dir, 97.5, -11.25);
+    GameProcess game;
+    ASSERT_TRUE(reachMenu(game)) << game.output() << game.errors();
+    press(game, "Return"); // Continue
+    ASSERT_TRUE(waitForCount(game, "Game load time: ", 1)) << game.output();
+    pause(1.0);
+    press(game, "Escape");
+    press(game, "Down");
+    press(game, "Return"); // Settings
+    ASSERT_TRUE(game.waitForOutput("Settings\n", 10.0)) << game.output();
+    pause(1.5);
+    waitForStillMenu(game);
+    press(game, "Escape"); // the hub's Quit: back into play
+    ASSERT_TRUE(waitForCount(game, "Game load time: ", 2)) << game.output();
+
+    // The hint types again; pause and take Continue with Enter at once.
+    pause(0.3);
+    game.keyDown("Escape");
+    pause(0.1);
+    game.keyUp("Escape");
+    pause(0.15);
+    game.keyDown("Return");
+    pause(0.1);
+    game.keyUp("Return");
+    pause(0.3);
+    const sf::Image inPlay = shoot(game);
+    press(game, "Escape");
+    const sf::Image paused = shoot(game);
+
+    // The box's grey below the text, the text's first line, and its second
+    // line, which holds "across." only when the page was wrapped.
+    for (const sf::Image* shot : {&inPlay, &paused}) {
+        const double below = brightness(*shot, 1220, 160, 300, 30);
+        ASSERT_GT(below, 150.0) << "the hint box is shown";
+        EXPECT_LT(brightness(*shot, 1220, 76, 300, 30), below - 20.0) << "its first line";
+        EXPECT_LT(brightness(*shot, 1220, 112, 300, 30), below - 10.0) << "\"across.\" on its second line";
+    }
+    EXPECT_EQ(game.stop(), 0) << game.errors();
+}

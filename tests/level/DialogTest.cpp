@@ -145,6 +145,18 @@ TEST_F(DialogFixture, WrappingBreaksBeforeTheOverflowingWordOnly)
     EXPECT_EQ(dialog.wrapText(solid), solid);
 }
 
+// Enter shows the page wrapped at once; its last word is measured like the
+// others. In the hint box only "across." runs past the edge here.
+TEST_F(DialogFixture, EnterWrapsTheLastWordToo)
+{
+    const std::string page = "Wait for the platform, then ride it across.";
+    start(page);
+    dialog.update(0.05f);
+    dialog.keyPressed(key(sf::Keyboard::Enter));
+    EXPECT_EQ(dialog.shownText, "Wait for the platform, then ride it \nacross.");
+    EXPECT_LE(dialog.text.getLocalBounds().width, dialog.box.getSize().x - 25);
+}
+
 TEST_F(DialogFixture, TypingBreaksTheLastBlankWhenTheLineOverflows)
 {
     start("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn");

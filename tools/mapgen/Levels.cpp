@@ -90,8 +90,10 @@ Level buildMap4()
         barrel.properties = {flag("bottomOrigin", true), flag("physic", true)};
     }
     checkpoint(level, b + 22.5, 22);
+    // Arrows harm nobody; what drawing the bow does is hold her where she is,
+    // in the air too.
     hint(level, b + 21, 21, 200,
-         "Knights ahead. \\xA7attack\\xA7 strikes, \\xA7parry\\xA7 turns a blow aside, K shoots the bow.");
+         "Knights ahead. \\xA7attack\\xA7 strikes, \\xA7parry\\xA7 parries. Arrows (K) harm no one; aiming holds you still.");
 
     // C. The knights' hall, walled so its guards stay inside.
     const int c = level.section(rows({
@@ -309,7 +311,9 @@ Level buildAirLvl()
     // the point too, rises half a tile above the floor, into a rolling rock.
     level.point("Lanceur", e + 10, 22.5, "Lanceur1");
     level.point("Lanceur", e + 25, 22.5, "Lanceur2");
-    hint(level, e + 22.5, 21, 160, "The owl left a bumper: jump onto it to reach the ledge above.");
+    // The bumper comes only with the owl's death, and the hint is read
+    // during the fight too.
+    hint(level, e + 22.5, 21, 160, "When the owl falls it leaves a bumper here: jump onto it to reach the ledge above.");
     for (double y : {10.0, 10.25, 10.5})
         level.point("EndZone", e + 30.5, y, "end");
 
