@@ -268,39 +268,44 @@ void roundRect(Cel& c, float x, float y, float w, float h, float r)
 }
 
 // The pause frame also holds the new-game question and its Yes and No, set a
-// quarter of the frame's width either side of its centre: the frame is wide
-// enough for two buttons side by side with a gap.
+// quarter of the frame's width either side of its centre: at the usual 0.8
+// scale the frame is wide enough for two buttons side by side inside its
+// border, with the selection markers around either of them. The video
+// screen squeezes it to 400 pixels wide behind its option buttons, so the
+// border stays thin.
 sf::Image pauseFrame()
 {
-    const int w = 320, h = 175;
+    const int w = 400, h = 175;
     Cel c(w, h);
     c.part();
     c.material(Wood);
-    roundRect(c, 1.f, 1.f, w - 2.f, h - 2.f, 6.f);
+    roundRect(c, 1.f, 1.f, w - 2.f, h - 2.f, 5.f);
     c.part();
     c.material(Iron);
-    roundRect(c, 5.f, 5.f, w - 10.f, h - 10.f, 4.f);
+    roundRect(c, 3.f, 3.f, w - 6.f, h - 6.f, 3.5f);
     c.part();
     c.material(Parchment);
-    roundRect(c, 8.f, 8.f, w - 16.f, h - 16.f, 3.f);
+    roundRect(c, 5.f, 5.f, w - 10.f, h - 10.f, 2.5f);
     c.part();
     c.material(Stud);
-    for (float x : {5.f, w - 6.f})
-        for (float y : {5.f, h - 6.f})
-            c.disc(x, y, 3.5f);
-    for (int i = 1; i < 6; ++i) {
-        c.disc(w * i / 6.f, 3.f, 1.2f);
-        c.disc(w * i / 6.f, h - 4.f, 1.2f);
+    for (float x : {3.5f, w - 4.5f})
+        for (float y : {3.5f, h - 4.5f})
+            c.disc(x, y, 2.5f);
+    for (int i = 1; i < 8; ++i) {
+        c.disc(w * i / 8.f, 2.f, 1.f);
+        c.disc(w * i / 8.f, h - 3.f, 1.f);
     }
     Cel::Look look;
     return c.render(uiPalette(h), 4, look);
 }
 
-// Wide enough for the longest label ("Return to menu" at 44 px, about 384 px
-// of text) at the usual 0.8 scale, with a tenth of the width clear each side.
+// Wide enough for the longest label ("Return to menu" at 44 px, 380 px of
+// text) at the usual 0.8 scale, with a tenth of the width clear each side;
+// no wider, so the video screen's option buttons still fit its 400-pixel
+// panel at 0.6.
 sf::Image button(bool hot)
 {
-    const int w = 156, h = 27;
+    const int w = 152, h = 27;
     Cel c(w, h);
     c.part();
     c.material(hot ? RimHot : Rim);
@@ -308,41 +313,41 @@ sf::Image button(bool hot)
     c.part();
     c.material(hot ? FillHot : Fill);
     roundRect(c, 3.f, 3.f, w - 6.f, h - 6.f, 3.5f);
-    c.part();
-    c.material(hot ? RimHot : Rim);
-    for (float x : {8.f, w - 9.f}) {
-        c.polygon({{x, h / 2.f - 4.f}, {x + 3.f, h / 2.f}, {x, h / 2.f + 4.f}, {x - 3.f, h / 2.f}});
-    }
-    if (hot) {
+    // The studs at the ends; a selected button has the markers there instead.
+    if (!hot) {
         c.part();
-        c.material(Gem);
-        c.rect(8.f, h / 2.f - 1.f, 1.f, 2.f);
-        c.rect(w - 9.f, h / 2.f - 1.f, 1.f, 2.f);
+        c.material(Rim);
+        for (float x : {8.f, w - 9.f})
+            c.polygon({{x, h / 2.f - 4.f}, {x + 3.f, h / 2.f}, {x, h / 2.f + 4.f}, {x - 3.f, h / 2.f}});
     }
     return c.render(uiPalette(h), 4);
 }
 
+// The two markers of the cursor, pointing inward. Each half turns about the
+// whole image's centre and is drawn left of where it is placed, so a marker's
+// place on screen follows from its distance to the image's centre (left one)
+// or right edge (right one). These distances put the markers on the ends of
+// a selected button, clear of its label: at 0.8 (cursor scale 1) the left
+// marker's tip sits about 213 px left of the button's centre and the right
+// one's about 241 px right of it; on the audio screen the same pair stands
+// between a slider's name and its bar, and just past the bar's end, clear of
+// the knob.
 sf::Image selection()
 {
-    // Markers at the outer edges, pointing inward; the middle stays clear.
-    // The halves are placed from the button's width: at 4 / 2.3 of it (at the
-    // cursor's usual scale of 1) the pair sits centred on the button. The
-    // markers stand in a little from the edges so their tips meet its ends.
-    const int w = 217, h = 27;
+    const int w = 138, h = 27;
+    const float cy = h / 2.f + 3.f; // labels sit a little below the cursor's centre
     Cel c(w, h);
-    auto marker = [&](float x, float dir) {
+    auto marker = [&](float back, float dir) {
+        const float tip = back + dir * 7.5f;
         c.part();
         c.material(RimHot);
-        c.polygon({{x, h / 2.f - 9.f}, {x + dir * 18.f, h / 2.f}, {x, h / 2.f + 9.f}, {x + dir * 5.f, h / 2.f}});
+        c.polygon({{back, cy - 7.f}, {tip, cy}, {back, cy + 7.f}, {back + dir * 2.f, cy}});
         c.part();
         c.material(Gem);
-        c.polygon({{x + dir * 8.f, h / 2.f - 3.f}, {x + dir * 14.f, h / 2.f}, {x + dir * 8.f, h / 2.f + 3.f}});
-        c.part();
-        c.material(RimHot);
-        c.disc(x + dir * 22.f, h / 2.f, 1.6f);
+        c.polygon({{back + dir * 2.5f, cy - 2.5f}, {back + dir * 5.5f, cy}, {back + dir * 2.5f, cy + 2.5f}});
     };
-    marker(17.f, 1.f);
-    marker(w - 17.f, -1.f);
+    marker(4.f, 1.f);
+    marker(w - 32.f, -1.f);
     return c.render(uiPalette(h), 4);
 }
 
