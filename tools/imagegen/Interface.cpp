@@ -35,7 +35,10 @@ std::uint32_t rnd(std::uint32_t& s)
 
 // ---------------------------------------------------------------- background
 
-enum BgMat { Sky, Star, Moon, MoonDark, Cloud, Mist, MistLit, MistShade, MistEdge, FarHill, MidHill, NearHill, Tower, TowerLit, Window, Tree, BgCount };
+enum BgMat {
+    Sky, Star, Moon, MoonDark, Cloud, Mist, MistLit, MistShade, MistEdge,
+    FarHill, MidHill, NearHill, Tower, TowerLit, Window, Tree, BgCount
+};
 
 // Every menu screen shares this picture. The settings screens print black
 // names and values on it, the end screen white lines, so it is a pale dawn
@@ -365,7 +368,7 @@ sf::Image button(bool hot)
     c.part();
     c.material(hot ? FillHot : Fill);
     roundRect(c, 3.f, 3.f, w - 6.f, h - 6.f, 3.5f);
-    // The studs at the ends; a selected button has the markers there instead.
+    // Studs at the ends; a selected button shows the markers instead.
     if (!hot) {
         c.part();
         c.material(Rim);
@@ -380,8 +383,8 @@ sf::Image button(bool hot)
 // place on screen follows from its distance to the image's centre (left one)
 // or right edge (right one). These distances put the markers on the ends of
 // a selected button, clear of its label: at 0.8 (cursor scale 1) the left
-// marker's tip sits about 213 px left of the button's centre and the right
-// one's about 241 px right of it; on the audio screen the same pair stands
+// marker's tip sits about 210 px left of the button's centre, just inside
+// its end, and the right one's about 245 px right of it, just outside; on the audio screen the same pair stands
 // between a slider's name and its bar, and just past the bar's end, clear of
 // the knob.
 sf::Image selection()
