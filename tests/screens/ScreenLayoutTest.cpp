@@ -5,8 +5,6 @@
 // target, as the game draws them each frame.
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -36,8 +34,8 @@ namespace {
 const sf::FloatRect kScreen(0.f, 0.f, 1920.f, 1080.f);
 
 // A panel's picture is dark at its border and light inside (it carries black
-// text): the border is how far the light interior starts from each edge,
-// along the picture's middle row and column.
+// text): the border begins where the light interior ends, walking out from
+// the picture's centre along its middle row and column.
 struct Border {
     float left, top, right, bottom;
 };
@@ -47,8 +45,6 @@ bool light(sf::Color c)
     return c.a == 255 && 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > 160.0;
 }
 
-// Walks from the picture's centre towards each edge while the pixels stay
-// light; where that stops, the border begins.
 Border measureBorder(const sf::Image& picture)
 {
     const int w = static_cast<int>(picture.getSize().x), h = static_cast<int>(picture.getSize().y);
@@ -68,7 +64,7 @@ Border measureBorder(const sf::Image& picture)
     return b;
 }
 
-// The light inside of a panel drawn at `bounds` from a picture of `size`.
+// The light inside of a panel showing `texture` stretched over `bounds`.
 sf::FloatRect panelInside(const sf::Texture& texture, const sf::FloatRect& bounds)
 {
     const sf::Image picture = texture.copyToImage();
