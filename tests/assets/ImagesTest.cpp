@@ -330,20 +330,22 @@ TEST(Images, FramesHaveWindowsWhereTheBarsShow)
     }
 }
 
-TEST(Images, SelectionMarkersSitAtTheOuterEdges)
+TEST(Images, SelectionMarkersSitOneInEachHalf)
 {
-    // Both halves use the whole image's centre as origin: the markers must hug
-    // the image's left and right edges, with a clear middle.
+    // The image is cut in two halves at its middle column and each half is
+    // drawn on its own: a marker must lie wholly in one half, clear of the
+    // cut, the left one near the image's left edge. Where the markers land
+    // on each screen is measured on the screens themselves.
     sf::Image sel = load("Selection.png");
     const unsigned w = sel.getSize().x;
     bool leftInk = false, rightInk = false;
-    for (unsigned x = 0; x < w / 8; ++x) {
+    for (unsigned x = 0; x < w / 8; ++x)
         leftInk = leftInk || !columnClear(sel, x);
-        rightInk = rightInk || !columnClear(sel, w - 1 - x);
-    }
+    for (unsigned x = w / 2; x < w; ++x)
+        rightInk = rightInk || !columnClear(sel, x);
     EXPECT_TRUE(leftInk);
     EXPECT_TRUE(rightInk);
-    for (unsigned x = w / 4; x < w - w / 4; ++x)
+    for (unsigned x = w / 2 - w / 8; x < w / 2 + w / 8; ++x)
         ASSERT_TRUE(columnClear(sel, x)) << "column " << x;
 }
 

@@ -139,10 +139,20 @@ TEST(ScreenText, LinesOnTheBackgroundStandOutFromIt)
     Controls controls(0);
     for (const sf::Text& key : controls.keyTexts)
         add("controls", key, controls.background);
-    // A long key name in each column.
-    for (std::size_t row : {std::size_t{0}, std::size_t{8}}) {
-        sf::Text key = controls.keyTexts[row];
-        key.setString("Left Control");
+    // The widest key name any binding can show, on every row.
+    sf::Text widest = controls.keyTexts[0];
+    float widestWidth = 0.f;
+    for (int code = 0; code < sf::Keyboard::KeyCount; ++code) {
+        sf::Text name = widest;
+        name.setString(keyToString(code));
+        if (name.getLocalBounds().width > widestWidth) {
+            widestWidth = name.getLocalBounds().width;
+            widest.setString(name.getString());
+        }
+    }
+    for (const sf::Text& row : controls.keyTexts) {
+        sf::Text key = row;
+        key.setString(widest.getString());
         add("controls", key, controls.background);
     }
     End end;

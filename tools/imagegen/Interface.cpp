@@ -35,14 +35,19 @@ std::uint32_t rnd(std::uint32_t& s)
 
 // ---------------------------------------------------------------- background
 
-enum BgMat { Sky, Star, Moon, MoonDark, Cloud, Mist, FarHill, MidHill, NearHill, Tower, TowerLit, Window, Tree, BgCount };
+enum BgMat {
+    Sky, Star, Moon, MoonDark, Cloud, Mist, MistLit, MistShade, MistEdge,
+    FarHill, MidHill, NearHill, Tower, TowerLit, Window, Tree, BgCount
+};
 
 // Every menu screen shares this picture. The settings screens print black
 // names and values on it, the end screen white lines, so it is a pale dawn
-// sky behind the black text, and a flat bank of mist across the middle where
-// the end screen's lines run: its grey reads at more than 4.5:1 against black
-// and against white alike. The dark spire stands at the far left, where only
-// buttons are drawn.
+// sky behind the black text, and a bank of mist across the middle where the
+// end screen's lines run. Where black and white lines cross the bank its grey
+// reads at more than 4.5:1 against both; its moonlit tops and shaded
+// undersides lie above and below every line, and its outline goes round
+// every line, never through one. The dark spire stands at the far left,
+// where only buttons are drawn.
 sf::Image background()
 {
     const int w = 480, h = 270;
@@ -54,6 +59,9 @@ sf::Image background()
     p[MoonDark] = flatTone(sf::Color(226, 214, 186));
     p[Cloud] = flatTone(sf::Color(236, 226, 240));
     p[Mist] = flatTone(sf::Color(120, 114, 140));
+    p[MistLit] = flatTone(sf::Color(168, 160, 192));
+    p[MistShade] = flatTone(sf::Color(90, 82, 114));
+    p[MistEdge] = flatTone(sf::Color(58, 50, 88));
     p[FarHill] = gradientTone(sf::Color(196, 186, 220), sf::Color(176, 166, 206), 130.f, 210.f, 4);
     p[MidHill] = gradientTone(sf::Color(70, 58, 112), sf::Color(86, 70, 124), 160.f, 240.f, 4);
     p[NearHill] = gradientTone(sf::Color(40, 36, 74), sf::Color(30, 26, 56), 200.f, 270.f, 4);
@@ -110,23 +118,70 @@ sf::Image background()
         c.polygon(pts);
     };
     ridge(FarHill, 170.f, 22.f, 0.021f, 0.057f, 0.5f);
-    // The mist bank, over the clouds and the far hills: a flat core where the
-    // lines run, puffs with a moonlit rim around it.
-    auto puffs = [&](int mat, float lift, float grow) {
-        c.part();
-        c.material(mat);
-        for (int i = 0; i < 11; ++i)
+    // The mist bank, over the clouds and the far hills: a row of puffs on
+    // top, lobes below, and a body wide enough on the right for the controls
+    // screen's second column of key names. Its edges stay clear of the rows
+    // of text: key names from y 78 down to 139, the end screen's lines from
+    // 83 to 145, key names again from 159.
+    auto puffs = [&](float lift, float grow) {
+        for (int i = 0; i < 13; ++i)
             c.disc(172.f + i * 21.f, 84.f - lift, 11.f + (i % 3) * 2.f + grow);
         c.disc(162.f, 106.f - lift, 15.f + grow);
-        c.disc(394.f, 106.f - lift, 15.f + grow);
+        c.disc(428.f, 100.f - lift, 12.f + grow);
     };
-    puffs(Cloud, 2.f, 1.f);
-    puffs(Mist, 0.f, 0.f);
-    c.disc(160.f, 132.f, 18.f);
-    c.disc(396.f, 132.f, 18.f);
-    for (int i = 0; i < 9; ++i)
-        c.disc(180.f + i * 26.f, 148.f, 8.f + (i % 2) * 3.f);
-    c.rect(160.f, 80.f, 236.f, 70.f);
+    auto lobes = [&](float drop) {
+        for (int i = 0; i < 10; ++i)
+            c.disc(180.f + i * 26.f, 148.f - drop, 8.f + (i % 2) * 2.f);
+        c.disc(160.f, 132.f - drop, 18.f);
+    };
+    c.part();
+    c.material(Cloud);
+    puffs(2.f, 1.f);
+    c.part();
+    c.material(Mist);
+    puffs(0.f, 0.f);
+    lobes(0.f);
+    c.disc(426.f, 130.f, 13.f);
+    c.rect(164.f, 76.f, 262.f, 72.f);
+    // Moonlight on the tops of the puffs, above the first row of text, and
+    // shade under the lobes, below the last.
+    c.part();
+    c.material(MistLit);
+    puffs(0.f, 0.f);
+    c.material(MistShade);
+    lobes(0.f);
+    c.material(Mist);
+    puffs(-2.5f, 0.f);
+    lobes(3.f);
+    c.rect(164.f, 77.f, 262.f, 69.f);
+    // Layers within the bank: the scalloped undersides of the puffs in front,
+    // shaded just above their edge, in the two gaps between the rows of text
+    // (the lower one away from the key names at its far left).
+    auto layer = [&](float firstX, float lastX, float cy) {
+        c.part();
+        for (float x = firstX; x <= lastX; x += 24.f) {
+            c.material(MistShade);
+            c.arc(x, cy, 16.5f, 19.f, 0.85f, kPi - 0.85f);
+            c.material(MistEdge);
+            c.arc(x, cy, 19.f, 20.2f, 0.85f, kPi - 0.85f);
+        }
+    };
+    layer(190.f, 410.f, 83.f);
+    layer(206.f, 410.f, 110.f);
+    // The bank's outline, drawn round it on whatever lies behind.
+    c.part();
+    c.material(MistEdge);
+    auto inBank = [&](int x, int y) {
+        const int m = c.materialAt(x, y);
+        return m == Mist || m == MistLit || m == MistShade;
+    };
+    std::vector<sf::Vector2i> edge;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!inBank(x, y) && (inBank(x - 1, y) || inBank(x + 1, y) || inBank(x, y - 1) || inBank(x, y + 1)))
+                edge.emplace_back(x, y);
+    for (const sf::Vector2i& e : edge)
+        c.pixel(e.x, e.y);
     // The spire on its crag, at the far left.
     const float sx = -310.f;
     c.part();
@@ -268,39 +323,44 @@ void roundRect(Cel& c, float x, float y, float w, float h, float r)
 }
 
 // The pause frame also holds the new-game question and its Yes and No, set a
-// quarter of the frame's width either side of its centre: the frame is wide
-// enough for two buttons side by side with a gap.
+// quarter of the frame's width either side of its centre: at the usual 0.8
+// scale the frame is wide enough for two buttons side by side inside its
+// border, with the selection markers around either of them. The video
+// screen squeezes it to 400 pixels wide behind its option buttons, so the
+// border stays thin.
 sf::Image pauseFrame()
 {
-    const int w = 320, h = 175;
+    const int w = 400, h = 175;
     Cel c(w, h);
     c.part();
     c.material(Wood);
-    roundRect(c, 1.f, 1.f, w - 2.f, h - 2.f, 6.f);
+    roundRect(c, 1.f, 1.f, w - 2.f, h - 2.f, 5.f);
     c.part();
     c.material(Iron);
-    roundRect(c, 5.f, 5.f, w - 10.f, h - 10.f, 4.f);
+    roundRect(c, 3.f, 3.f, w - 6.f, h - 6.f, 3.5f);
     c.part();
     c.material(Parchment);
-    roundRect(c, 8.f, 8.f, w - 16.f, h - 16.f, 3.f);
+    roundRect(c, 5.f, 5.f, w - 10.f, h - 10.f, 2.5f);
     c.part();
     c.material(Stud);
-    for (float x : {5.f, w - 6.f})
-        for (float y : {5.f, h - 6.f})
-            c.disc(x, y, 3.5f);
-    for (int i = 1; i < 6; ++i) {
-        c.disc(w * i / 6.f, 3.f, 1.2f);
-        c.disc(w * i / 6.f, h - 4.f, 1.2f);
+    for (float x : {3.5f, w - 4.5f})
+        for (float y : {3.5f, h - 4.5f})
+            c.disc(x, y, 2.5f);
+    for (int i = 1; i < 8; ++i) {
+        c.disc(w * i / 8.f, 2.f, 1.f);
+        c.disc(w * i / 8.f, h - 3.f, 1.f);
     }
     Cel::Look look;
     return c.render(uiPalette(h), 4, look);
 }
 
-// Wide enough for the longest label ("Return to menu" at 44 px, about 384 px
-// of text) at the usual 0.8 scale, with a tenth of the width clear each side.
+// Wide enough for the longest label ("Return to menu" at 44 px, 380 px of
+// text) at the usual 0.8 scale, with a tenth of the width clear each side;
+// no wider, so the video screen's option buttons still fit its 400-pixel
+// panel at 0.6.
 sf::Image button(bool hot)
 {
-    const int w = 156, h = 27;
+    const int w = 152, h = 27;
     Cel c(w, h);
     c.part();
     c.material(hot ? RimHot : Rim);
@@ -308,41 +368,41 @@ sf::Image button(bool hot)
     c.part();
     c.material(hot ? FillHot : Fill);
     roundRect(c, 3.f, 3.f, w - 6.f, h - 6.f, 3.5f);
-    c.part();
-    c.material(hot ? RimHot : Rim);
-    for (float x : {8.f, w - 9.f}) {
-        c.polygon({{x, h / 2.f - 4.f}, {x + 3.f, h / 2.f}, {x, h / 2.f + 4.f}, {x - 3.f, h / 2.f}});
-    }
-    if (hot) {
+    // Studs at the ends; a selected button shows the markers instead.
+    if (!hot) {
         c.part();
-        c.material(Gem);
-        c.rect(8.f, h / 2.f - 1.f, 1.f, 2.f);
-        c.rect(w - 9.f, h / 2.f - 1.f, 1.f, 2.f);
+        c.material(Rim);
+        for (float x : {8.f, w - 9.f})
+            c.polygon({{x, h / 2.f - 4.f}, {x + 3.f, h / 2.f}, {x, h / 2.f + 4.f}, {x - 3.f, h / 2.f}});
     }
     return c.render(uiPalette(h), 4);
 }
 
+// The two markers of the cursor, pointing inward. Each half turns about the
+// whole image's centre and is drawn left of where it is placed, so a marker's
+// place on screen follows from its distance to the image's centre (left one)
+// or right edge (right one). These distances put the markers on the ends of
+// a selected button, clear of its label: at 0.8 (cursor scale 1) the left
+// marker's tip sits about 210 px left of the button's centre, just inside
+// its end, and the right one's about 245 px right of it, just outside; on the audio screen the same pair stands
+// between a slider's name and its bar, and just past the bar's end, clear of
+// the knob.
 sf::Image selection()
 {
-    // Markers at the outer edges, pointing inward; the middle stays clear.
-    // The halves are placed from the button's width: at 4 / 2.3 of it (at the
-    // cursor's usual scale of 1) the pair sits centred on the button. The
-    // markers stand in a little from the edges so their tips meet its ends.
-    const int w = 217, h = 27;
+    const int w = 138, h = 27;
+    const float cy = h / 2.f + 3.f; // labels sit a little below the cursor's centre
     Cel c(w, h);
-    auto marker = [&](float x, float dir) {
+    auto marker = [&](float back, float dir) {
+        const float tip = back + dir * 7.5f;
         c.part();
         c.material(RimHot);
-        c.polygon({{x, h / 2.f - 9.f}, {x + dir * 18.f, h / 2.f}, {x, h / 2.f + 9.f}, {x + dir * 5.f, h / 2.f}});
+        c.polygon({{back, cy - 7.f}, {tip, cy}, {back, cy + 7.f}, {back + dir * 2.f, cy}});
         c.part();
         c.material(Gem);
-        c.polygon({{x + dir * 8.f, h / 2.f - 3.f}, {x + dir * 14.f, h / 2.f}, {x + dir * 8.f, h / 2.f + 3.f}});
-        c.part();
-        c.material(RimHot);
-        c.disc(x + dir * 22.f, h / 2.f, 1.6f);
+        c.polygon({{back + dir * 2.5f, cy - 2.5f}, {back + dir * 5.5f, cy}, {back + dir * 2.5f, cy + 2.5f}});
     };
-    marker(17.f, 1.f);
-    marker(w - 17.f, -1.f);
+    marker(4.f, 1.f);
+    marker(w - 32.f, -1.f);
     return c.render(uiPalette(h), 4);
 }
 
