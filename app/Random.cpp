@@ -46,7 +46,7 @@ int randomIndex(int n)
     return std::uniform_int_distribution<int>(0, n)(generator());
 }
 
-void setRandomSource(std::function<float()> source)
+std::function<float()> setRandomSource(std::function<float()> source)
 {
-    givenSource() = std::move(source);
+    return std::exchange(givenSource(), std::move(source));
 }

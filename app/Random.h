@@ -13,5 +13,5 @@ int randomIndex(int n);
 
 // Every later draw takes its unit value from source (a value in [0, 1);
 // anything outside is clamped into it); an empty source gives the draws back
-// to the generator.
-void setRandomSource(std::function<float()> source);
+// to the generator. Returns the source it replaces.
+std::function<float()> setRandomSource(std::function<float()> source);

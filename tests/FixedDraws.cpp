@@ -1,22 +1,23 @@
 #include "tests/FixedDraws.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/Random.h"
 
 FixedDraws::FixedDraws(std::initializer_list<float> units) : units_(units)
 {
-    setRandomSource([this] { return next(); });
+    before_ = setRandomSource([this] { return next(); });
 }
 
 FixedDraws::FixedDraws(Seed seed) : engine_(seed.value), seeded_(true)
 {
-    setRandomSource([this] { return next(); });
+    before_ = setRandomSource([this] { return next(); });
 }
 
 FixedDraws::~FixedDraws()
 {
-    setRandomSource({});
+    setRandomSource(std::move(before_));
 }
 
 float FixedDraws::next()

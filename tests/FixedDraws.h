@@ -1,12 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <vector>
 
 // The game's random draws fixed for the life of the object, so that a test
-// that meets them plays out the same on every run; the random device's
-// generator takes over again on destruction.
+// that meets them plays out the same on every run; the draws go back to what
+// gave them before (in the end the random device's generator) on
+// destruction.
 class FixedDraws {
 public:
     // Each draw takes the next of units (values in [0, 1)), the last one
@@ -28,6 +30,7 @@ public:
 private:
     float next();
 
+    std::function<float()> before_;
     std::vector<float> units_;
     std::mt19937 engine_;
     bool seeded_ = false;

@@ -23,6 +23,10 @@ const float kArenaY[2] = {10.0f, 0.0f};
 
 class BossRatTest : public PlayerFixture {
 protected:
+    // Every case meets the same chance: draws of one half bring neither rage
+    // nor calm. Cases that need other draws fix their own.
+    FixedDraws evenDraws{0.5f};
+
     void SetUp() override {
         PlayerFixture::SetUp();
         SoundManager::probeAudioDevice();
@@ -784,7 +788,6 @@ TEST_P(RatApproach, WalksUpToHerAtItsSpeed) {
     rat->aiEnabled = a.fighting;  // no fight: it stays in Idle
     rat->playerDetected = a.fighting;
     rat->EnterState(a.state);
-    FixedDraws draws({0.5f});  // neither rage nor calm
     const float m = 0.6f + 0.05f * (std::min(a.level, 5.0f) - 1.0f);
     const float ease = 6.0f * kDt * m;
     const float x0 = at(rat).x;
