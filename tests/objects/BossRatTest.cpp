@@ -74,6 +74,23 @@ protected:
         box->destroy();
     }
 
+    // The boss panel's weight multipliers: melee, tail, coins, dash.
+    static void setChances(Boss_Rat* rat, const float (&chances)[4]) {
+        rat->chanceMelee = chances[0];
+        rat->chanceTail = chances[1];
+        rat->chanceCoins = chances[2];
+        rat->chanceDash = chances[3];
+    }
+
+    // One AI step on which the current state's time runs out, with every
+    // draw it makes (draws of them) fixed at unit.
+    static void stepOnDraw(Boss_Rat* rat, Player* heroine, float unit, int draws = 1) {
+        rat->stateTime = kDt / 2.0f;
+        FixedDraws fixed({unit});
+        rat->updateAI(kDt, heroine);
+        EXPECT_EQ(fixed.taken(), draws);
+    }
+
     // The sprite's colour is its material's "u_color".
     static float alpha(const Boss_Rat* rat) { return rat->sprite->material->vec4s.at("u_color").w; }
 
@@ -559,10 +576,7 @@ TEST_P(RatFightChoice, DrawsEachMoveByItsWeight) {
     Boss_Rat* rat = makeRat({0.0f, 1.0f});
     rat->playerDetected = true;
     rat->enraged = c.enraged;
-    rat->chanceMelee = c.chances[Melee];
-    rat->chanceTail = c.chances[Tail];
-    rat->chanceCoins = c.chances[Coins];
-    rat->chanceDash = c.chances[Dash];
+    setChances(rat, c.chances);
     float total = 0.0f;
     for (float w : c.weights)
         total += w;
@@ -570,13 +584,10 @@ TEST_P(RatFightChoice, DrawsEachMoveByItsWeight) {
     auto choose = [&](float unit) {
         rat->EnterState(RatState::Recover);
         rat->EnterState(RatState::Idle_Fight);
-        rat->stateTime = kDt / 2.0f;
         rat->coinAfterBackDash = false;
         rat->coinCooldown = c.coinCooldown;
         rat->playerVelocity = {c.herSpeed, 0.0f};
-        FixedDraws draws({unit});
-        rat->updateAI(kDt, heroine);
-        EXPECT_EQ(draws.taken(), total > 0.0f ? 1 : 0);
+        stepOnDraw(rat, heroine, unit, total > 0.0f ? 1 : 0);
         return rat->state;
     };
     const bool coinsReady = c.coinCooldown <= 0.0f;
@@ -676,18 +687,12 @@ TEST_P(RatRecoverChoice, TakesTheHeaviestMove) {
     Boss_Rat* rat = makeRat({0.0f, 1.0f});
     rat->playerDetected = true;
     rat->enraged = c.enraged;
-    rat->chanceMelee = c.chances[Melee];
-    rat->chanceTail = c.chances[Tail];
-    rat->chanceCoins = c.chances[Coins];
-    rat->chanceDash = c.chances[Dash];
+    setChances(rat, c.chances);
     rat->coinCooldown = c.coinCooldown;
     rat->backDashCooldown = c.backDashCooldown;
     rat->playerVelocity = {c.herSpeed, 0.0f};
     rat->EnterState(RatState::Recover);
-    rat->stateTime = kDt / 2.0f;
-    FixedDraws draws({c.draw});
-    rat->updateAI(kDt, heroine);
-    EXPECT_EQ(draws.taken(), 1);
+    stepOnDraw(rat, heroine, c.draw);
     EXPECT_EQ(rat->state, c.next) << ratStateName(rat->state);
     EXPECT_EQ(rat->coinAfterBackDash, c.coinsAfter);
 }
@@ -730,16 +735,13 @@ TEST_P(RatMoveEnd, LeadsOnByADraw) {
     rat->playerDetected = true;
     rat->backDashCooldown = e.backDashCooldown;
     rat->EnterState(e.move);
-    rat->stateTime = kDt / 2.0f;
     if (e.move == RatState::Dash_Forward) {
         // Its target already reached.
         rat->dashStarted = true;
         rat->dashDirection = 1;
         rat->dashTargetX = -1.0f;
     }
-    FixedDraws draws({e.draw});
-    rat->updateAI(kDt, heroine);
-    EXPECT_EQ(draws.taken(), 1);
+    stepOnDraw(rat, heroine, e.draw);
     EXPECT_EQ(rat->state, e.next) << ratStateName(rat->state);
     EXPECT_EQ(rat->coinAfterBackDash, e.coinsAfter);
 }
