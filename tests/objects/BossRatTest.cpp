@@ -775,7 +775,7 @@ const Approach kApproaches[] = {
     {"SheIsWithinReach", 1.9f, RatState::Idle_Fight, true, 1.0f, 0.0f},
     {"ItPausesAfterAMove", 6.0f, RatState::Recover, true, 1.0f, 0.0f},
     {"ItWindsUpABite", -6.0f, RatState::Melee_Windup, true, 1.0f, 0.0f},
-    {"NoFightYet", 6.0f, RatState::Idle, false, 1.0f, 0.0f},
+    {"SheIsOutOfSight", 12.0f, RatState::Idle, false, 1.0f, 0.0f},
     {"FasterAtTheHardestLevel", 6.0f, RatState::Idle_Fight, true, 5.0f, 2.5f},
 };
 
@@ -787,7 +787,6 @@ TEST_P(RatApproach, WalksUpToHerAtItsSpeed) {
     Player* heroine = makePlayer(a.dx, 0.0f);
     Boss_Rat* rat = makeRat({0.0f, 1.0f});
     rat->setDifficulty(a.level);
-    rat->aiEnabled = a.fighting;  // no fight: it stays in Idle
     rat->playerDetected = a.fighting;
     rat->EnterState(a.state);
     const float m = 0.6f + 0.05f * (std::min(a.level, 5.0f) - 1.0f);
