@@ -143,6 +143,8 @@ void Controls::showKeyPrompt(const std::string& keyName)
 
 void Controls::update(float)
 {
+    if (openingKey >= 0 && !isKeyHeld(openingKey))
+        openingKey = -1;
     const int n = static_cast<int>(rows.size());
     const int half = n / 2;
     if (!rowsFocused) {
@@ -161,6 +163,7 @@ void Controls::update(float)
         // on to the other directions.
         if (pollMenuDirection(MenuDirection::Confirm) && !currentPadState().connected) {
             openPrompt(selectedIndex);
+            openingKey = menuKeys[static_cast<int>(MenuDirection::Confirm)];
             return;
         }
         if (pollMenuDirection(MenuDirection::Down)) {
@@ -204,6 +207,8 @@ void Controls::keyPressed(sf::Event::KeyEvent event, sf::RenderWindow&)
     if (!rowsFocused || !waitingForKey)
         return;
     const int key = static_cast<int>(event.code);
+    if (key == openingKey)
+        return;
     // A key belongs to one row only: whoever held it loses it.
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         int* slot = rows[static_cast<std::size_t>(i)].bindingSlot();

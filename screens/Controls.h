@@ -57,6 +57,10 @@ public:
     sf::Text promptTitle;
     sf::Text promptKey;
     bool hovering = false;
+    // The key whose press opened the prompt, while it stays held: that press
+    // can reach the window's events after the update saw it, and a held key
+    // repeats; neither is the key the player gives. -1 when none.
+    int openingKey = -1;
 
 private:
     void updateHighlight();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "level/MapTransition.h"
+#include "tests/FixedDraws.h"
 #include "tests/TestSupport.h"
 
 // The motes go out together; what shows must be what each mote drawn on its
@@ -75,6 +76,7 @@ class AmbientEffectDraw : public testing::TestWithParam<const char*> {};
 TEST_P(AmbientEffectDraw, ShowsEveryMoteAsItsOwnSpriteWould)
 {
     ScratchDir dir;
+    FixedDraws draws(FixedDraws::Seed{3}); // where the motes start, how they turn and which pictures they get
     MapTransition::instance().path = GetParam();
     AmbientEffect effect;
     // The band around a small view keeps the motes close, many on screen.

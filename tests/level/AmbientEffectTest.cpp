@@ -6,6 +6,7 @@
 
 #include "app/AnimatedSprite.h"
 #include "level/MapTransition.h"
+#include "tests/FixedDraws.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST(AmbientEffect, EachLevelGetsItsLayersOfDustOrLeaves)
 TEST(AmbientEffect, ParticlesAreRecycledAroundTheViewForever)
 {
     ScratchDir dir;
+    FixedDraws draws(FixedDraws::Seed{3}); // where the motes start and which pictures they get
     MapTransition::instance().path = "assets/map/map4.json";
     AmbientEffect effect;
     effect.loadForLevel(kView);
@@ -111,6 +113,7 @@ TEST(AmbientEffect, LeavingTheBandWrapsOrRespawns)
 TEST(AmbientEffect, MotesShowingOverATreeAreaAreNotDrawn)
 {
     ScratchDir dir;
+    FixedDraws draws(FixedDraws::Seed{3}); // where the motes start and which pictures they get
     MapTransition::instance().path = "assets/map/map4.json";
     AmbientEffect effect;
     effect.loadForLevel(kView);

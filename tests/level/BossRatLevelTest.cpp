@@ -17,6 +17,7 @@
 #include "objects/BossTransition.h"
 #include "objects/Boss_Rat.h"
 #include "objects/Player.h"
+#include "tests/FixedDraws.h"
 #include "tests/TestSupport.h"
 #include "tests/app/TestWorld.h"
 
@@ -35,6 +36,7 @@ bool gateBars(b2Vec2 gateCentre) {
 
 TEST(BossRatLevel, TheGateStandsUntilTheRatsFadeAndTheSwapperBehindLeadsOn) {
     ScratchDir dir;
+    FixedDraws draws(FixedDraws::Seed{1});  // the rat's chance and the motes', the same every run
     makePlayContext();
     delete inputManager;
     inputManager = new InputManager();  // the bindings, as before the program's main

@@ -28,6 +28,7 @@
 #include "objects/Launcher.h"
 #include "objects/Player.h"
 #include "objects/Rock.h"
+#include "tests/FixedDraws.h"
 #include "tests/TestSupport.h"
 #include "tests/app/TestWorld.h"
 
@@ -141,6 +142,9 @@ public:
     }
 
     ScratchDir dir;
+    // The rat's choices, the same every run; the game draws from the random
+    // device.
+    FixedDraws draws{FixedDraws::Seed{11}};
     Game* game = nullptr;
     std::set<int> held;
     std::set<int> tapped;

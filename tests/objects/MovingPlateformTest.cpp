@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -28,49 +29,69 @@ b2Vec2 bodyPosition(const PhysicsBody* body) {
     return b2Body_GetPosition(body->bodyId);
 }
 
+// The process clock held at the milliseconds a test sets.
+struct HeldClock {
+    HeldClock() { before = ProcessClock::setSource([this] { return now; }); }
+    ~HeldClock() { ProcessClock::setSource(std::move(before)); }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+
+    std::int64_t now = 0;
+    std::function<std::int64_t()> before;
+};
+
 }  // namespace
 
 TEST(MovingPlateformTest, TravelFollowsTheProcessClockOnEitherAxis) {
     makeTestWorld();
+    HeldClock clock;
+    // Its middle, the far end at a quarter turn of the clock's seconds, the
+    // near end at three quarters, and places between.
+    const std::int64_t times[] = {0, 1571, 2500, 4712, 7000};
     for (const bool horizontal : {true, false}) {
         MovingPlateform* platform = makePlatform({3.0f, -20.0f}, 10.0f, 14.0f, horizontal);
         EXPECT_EQ(platform->body, platform->sprite->body);
         EXPECT_TRUE(shapeHasTag(platform->body->shapeId, "moving_plateform"));
-
-        const float t0 = ProcessClock::seconds();
-        platform->update();
-        const float t1 = ProcessClock::seconds();
-        const float lo = std::min(along(t0), along(t1)) - 1e-4f;
-        const float hi = std::max(along(t0), along(t1)) + 1e-4f;
-
-        EXPECT_FLOAT_EQ(platform->previousPosition.x, 3.0f);
-        EXPECT_FLOAT_EQ(platform->previousPosition.y, -20.0f);
-        if (horizontal) {
-            EXPECT_GE(platform->position.x, lo);
-            EXPECT_LE(platform->position.x, hi);
-            EXPECT_FLOAT_EQ(platform->position.y, -20.0f);
-        } else {
-            // The map's downward coordinate becomes the physics y.
-            EXPECT_FLOAT_EQ(platform->position.x, 3.0f);
-            EXPECT_GE(-platform->position.y, lo);
-            EXPECT_LE(-platform->position.y, hi);
+        b2Vec2 before = {3.0f, -20.0f};
+        for (const std::int64_t t : times) {
+            clock.now = t;
+            platform->update();
+            EXPECT_FLOAT_EQ(platform->previousPosition.x, before.x) << t;
+            EXPECT_FLOAT_EQ(platform->previousPosition.y, before.y) << t;
+            if (horizontal) {
+                EXPECT_NEAR(platform->position.x, along(t / 1000.0f), 1e-4f) << t;
+                EXPECT_FLOAT_EQ(platform->position.y, -20.0f);
+            } else {
+                // The map's downward coordinate becomes the physics y.
+                EXPECT_FLOAT_EQ(platform->position.x, 3.0f);
+                EXPECT_NEAR(-platform->position.y, along(t / 1000.0f), 1e-4f) << t;
+            }
+            EXPECT_FLOAT_EQ(bodyPosition(platform->body).x, platform->position.x);
+            EXPECT_FLOAT_EQ(bodyPosition(platform->body).y, platform->position.y);
+            before = platform->position;
         }
-        EXPECT_FLOAT_EQ(bodyPosition(platform->body).x, platform->position.x);
-        EXPECT_FLOAT_EQ(bodyPosition(platform->body).y, platform->position.y);
         delete platform;
     }
+    EXPECT_NEAR(along(1.571f), 14.0f, 1e-4f);
+    EXPECT_NEAR(along(4.712f), 10.0f, 1e-4f);
     EXPECT_TRUE(MovingPlateform::instances.empty());
 }
 
 TEST(MovingPlateformTest, PlatformsBuiltAtDifferentTimesMoveInStep) {
     makeTestWorld();
+    HeldClock clock;
+    clock.now = 1000;
     MovingPlateform* early = makePlatform({0.0f, 0.0f}, 10.0f, 14.0f, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    clock.now = 1040;
     MovingPlateform* late = makePlatform({0.0f, 0.0f}, 10.0f, 14.0f, true);
-    early->update();
-    late->update();
-    // Within the clock's millisecond: the phase is the process's, not the platform's.
-    EXPECT_NEAR(early->position.x, late->position.x, 0.01f);
+    for (const std::int64_t t : {1040, 1300}) {
+        clock.now = t;
+        early->update();
+        late->update();
+        // The phase is the process's, not the platform's.
+        EXPECT_FLOAT_EQ(early->position.x, along(t / 1000.0f)) << t;
+        EXPECT_FLOAT_EQ(late->position.x, early->position.x) << t;
+    }
     EXPECT_EQ(MovingPlateform::instances.size(), 2u);
 }
 
@@ -89,10 +110,12 @@ TEST(MovingPlateformTest, TheHeroineStandingOnItMovesByItsDisplacement) {
         {true, true, false, false},
     };
     Player* player = Player::instance();
+    HeldClock clock;
     for (const Case& c : cases) {
         MovingPlateform* platform = makePlatform({0.0f, 0.0f}, 10.0f, 14.0f, c.horizontal);
+        clock.now = 500;
         platform->update();  // onto its track
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        clock.now = 530;
 
         const float top = platform->position.y + platform->body->size.y * 0.5f;
         const b2Vec2 start = {platform->position.x, top + player->body->size.y * 0.5f + 0.01f + (c.standing ? 0.0f : 3.0f)};

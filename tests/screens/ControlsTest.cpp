@@ -216,6 +216,29 @@ TEST_F(ControlsScreen, EnterBoundAtThePromptOpensItAgain)
     EXPECT_EQ(actionKeys[static_cast<int>(InputAction::Attack)], Key::Enter);
 }
 
+// On a busy machine the update may see Enter held before its press reaches
+// the window's events; held on, the key repeats. Neither binds Enter: the
+// prompt waits for the key she gives once Enter is let go.
+TEST_F(ControlsScreen, ThePressThatOpensThePromptIsNotTheKeyItTakes)
+{
+    Controls controls(0);
+    selectRow(controls, 4); // Jump
+    input.hold(D::Confirm);
+    controls.update(0.016f);
+    ASSERT_TRUE(controls.waitingForKey);
+    pressKey(controls, Key::Enter); // the late event
+    controls.update(0.016f);
+    pressKey(controls, Key::Enter); // a repeat
+    EXPECT_TRUE(controls.waitingForKey);
+    EXPECT_EQ(actionKeys[static_cast<int>(InputAction::Jump)], Key::Space);
+    EXPECT_EQ(keyText(controls, 4), "Space");
+    input.releaseAll();
+    controls.update(0.016f);
+    pressKey(controls, Key::F5);
+    EXPECT_FALSE(controls.waitingForKey);
+    EXPECT_EQ(actionKeys[static_cast<int>(InputAction::Jump)], Key::F5);
+}
+
 TEST_F(ControlsScreen, EscapeBoundAtThePromptLeavesAndIsSavedByName)
 {
     Controls controls(0);
