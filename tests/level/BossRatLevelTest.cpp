@@ -93,8 +93,9 @@ TEST(BossRatLevel, TheGateStandsUntilTheRatsFadeAndTheSwapperBehindLeadsOn) {
     int frames = 0;
     for (; frames < 60 * 8 && Boss_Rat::current; ++frames) {
         game.update(kDt);
-        if (Boss_Rat::current)
+        if (Boss_Rat::current) {
             EXPECT_NE(BossTransition::current, nullptr);
+        }
     }
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Killing Boss Rat...\n"), std::string::npos);

@@ -514,7 +514,8 @@ TEST_F(MenuScreens, ASaveTheGameCannotReadOffersNoContinueIsSaidOnceAndNewGameLe
         EXPECT_TRUE(screenChangePending) << "New Game starts at once, as without a save";
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
         EXPECT_TRUE(fs::exists(fs::symlink_status("saveFile.json"))) << "New Game does not delete it";
-        if (fs::is_directory("saveFile.json"))
+        if (fs::is_directory("saveFile.json")) {
             EXPECT_EQ(dir.read("saveFile.json/mine.txt"), "keep");
+        }
     }
 }
