@@ -18,4 +18,21 @@ export ALSOFT_DRIVERS=null
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp:print_suppressions=0}"
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)"
+log="$build/Testing/last-run.txt"
+mkdir -p "$build/Testing"
+status=0
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j"$(nproc)" 2>&1 | tee "$log" || status=$?
+# LeakSanitizer's own tracer now and then crashes while it stops the threads
+# of a process that has passed ("LeakSanitizer has encountered a fatal
+# error"): that says nothing of the game. When every failed test ended so,
+# those tests run once more; any other failure stands as it is.
+if [ "$status" -ne 0 ] && [ -s Testing/Temporary/LastTestsFailed.log ]; then
+  failed=$(wc -l < Testing/Temporary/LastTestsFailed.log)
+  crashed=$(grep -c "LeakSanitizer has encountered a fatal error" "$log" || true)
+  if [ "$crashed" -eq "$failed" ] && ! grep -q "^\[  FAILED  \]" "$log"; then
+    echo "Running again the $failed test(s) whose only fault was LeakSanitizer's own crash:"
+    status=0
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --rerun-failed || status=$?
+  fi
+fi
+exit "$status"
