@@ -134,7 +134,7 @@ bool SaveManager::save(b2Vec2 position, const std::string& fileName)
 
 void SaveManager::checkSaveFile()
 {
-    saveExists = canOpen(kSaveFile, kNotUsedAndKept);
+    saveExists = hasSave();
 }
 
 bool SaveManager::hasSave() const
