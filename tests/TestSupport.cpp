@@ -191,3 +191,13 @@ int occurrences(const std::string& text, const std::string& word)
         ++n;
     return n;
 }
+
+std::string linesHolding(const std::string& text, const std::string& word)
+{
+    std::string held;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(word) != std::string::npos)
+            held += line + '\n';
+    return held;
+}

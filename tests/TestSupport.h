@@ -48,6 +48,9 @@ double contrastRatio(sf::Color a, sf::Color b);
 // How many times word stands in text (overlaps counted).
 int occurrences(const std::string& text, const std::string& word);
 
+// The lines of text (each with its newline) that hold word, in their order.
+std::string linesHolding(const std::string& text, const std::string& word);
+
 // The calls of a sound log ("play NAME" / "stop NAME", as the sound manager
 // records them) whose NAME is one of names, in their order.
 std::vector<std::string> soundCallsAmong(const std::vector<std::string>& log, const std::vector<std::string>& names);

@@ -512,7 +512,10 @@ TEST_F(MenuScreens, ASaveTheGameCannotReadOffersNoContinueIsSaidOnceAndNewGameLe
         Menu menu(0);
         press(menu, MenuDirection::Confirm);
         EXPECT_TRUE(screenChangePending) << "New Game starts at once, as without a save";
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        // Only what is said of the save: an ordinary user may not reach the
+        // game's own assets at all (a checkout in a private folder), and the
+        // lines about those are not this case's concern.
+        EXPECT_EQ(linesHolding(testing::internal::GetCapturedStderr(), "saveFile.json"), c.line);
         EXPECT_TRUE(fs::exists(fs::symlink_status("saveFile.json"))) << "New Game does not delete it";
         if (fs::is_directory("saveFile.json")) {
             EXPECT_EQ(dir.read("saveFile.json/mine.txt"), "keep");
