@@ -1,11 +1,13 @@
 #include "tests/TestSupport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -19,6 +21,9 @@
 #include "level/Map.h"
 #include "objects/Companion.h"
 #include "objects/Player.h"
+
+// Last: its macros (None, Status...) would clash with the game's names.
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 
@@ -105,7 +110,8 @@ public:
         const std::string filter = ::testing::GTEST_FLAG(filter);
         if (filter.find("OnOwnDisplay.") != std::string::npos)
             return;
-        if (std::getenv("DISPLAY")) {
+        if (const char* display = std::getenv("DISPLAY")) {
+            holdDisplayConnection(display);
             sharedContext = new sf::Context();
             keepGraphicsDriverLoaded();
         }
@@ -150,6 +156,19 @@ const bool leftoversFreedRegistered = (::testing::AddGlobalTestEnvironment(new L
 bool sharedDisplayHeld()
 {
     return sharedContext != nullptr;
+}
+
+void holdDisplayConnection(const std::string& display)
+{
+    static Display* held = nullptr;
+    if (held)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    while (!held && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+        held = XOpenDisplay(display.c_str());
+        if (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 namespace {

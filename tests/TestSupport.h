@@ -41,6 +41,13 @@ std::string sourcePath(const std::string& relative);
 // itself when run in one process together with others).
 bool sharedDisplayHeld();
 
+// Opens a connection of the process's own to the X server `display` names,
+// trying again for up to five seconds, and keeps it until the process ends.
+// The graphics library aborts the process when its own first connection
+// fails, and a busy or freshly started server now and then refuses one; once
+// a connection has been taken the library's own succeeds.
+void holdDisplayConnection(const std::string& display);
+
 // The contrast ratio of two colours as legibility guidelines define it, from
 // 1 (the same) to 21 (black on white); 4.5 is the usual threshold for text.
 double contrastRatio(sf::Color a, sf::Color b);

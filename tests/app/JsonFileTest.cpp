@@ -102,10 +102,12 @@ TEST(JsonFile, WhatIsNoRegularFileOrTooLargeIsNeverOpenedWrittenOverOrDeleted)
                   std::string("f.json: ") + c.problem + ", so it is not written over; nothing is saved in it.\n");
 
         EXPECT_EQ(standing("f.json"), before);
-        if (pipe)
+        if (pipe) {
             EXPECT_FALSE(pipe->opened()) << "a pipe is judged without opening it";
-        if (std::string(c.kind) == "a folder with a file in it")
+        }
+        if (std::string(c.kind) == "a folder with a file in it") {
             EXPECT_EQ(dir.read("f.json/keep"), "mine");
+        }
     }
 }
 

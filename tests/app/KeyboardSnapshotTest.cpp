@@ -51,8 +51,9 @@ TEST(KeyboardSnapshotOnOwnDisplay, AReadingSeesEachHeldKeyAndOnlyIt)
             const KeyboardSnapshot frame;
             EXPECT_TRUE(isKeyHeld(k.key)) << k.keysym;
             for (const KeyName& other : kKeys) {
-                if (other.key != k.key)
+                if (other.key != k.key) {
                     EXPECT_FALSE(isKeyHeld(other.key)) << other.keysym << " while " << k.keysym << " is held";
+                }
             }
         }
         ASSERT_EQ(display.run(std::string("xdotool keyup ") + k.keysym), 0) << k.keysym;

@@ -14,6 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/TestSupport.h"
+
+// Last: its macros (None, Status...) would clash with other names.
 #include <X11/Xlib.h>
 
 namespace {
@@ -114,18 +117,10 @@ void VirtualDisplay::useInThisProcess()
 {
     usedInProcess_ = true;
     setenv("DISPLAY", name_.c_str(), 1);
-    // The library aborts the process when its first connection fails, and a
-    // server that has just said it listens now and then drops a connection
-    // while others come and go. One connection of the process's own, made
-    // here with retries and kept open until the process ends, is taken
-    // before the library makes its own.
-    const auto start = std::chrono::steady_clock::now();
-    static Display* held = nullptr;
-    while (!held && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
-        held = XOpenDisplay(name_.c_str());
-        if (!held)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    // Taken before the library makes its own, which aborts the process when
+    // it fails: a server that has just said it listens now and then drops a
+    // connection while others come and go.
+    holdDisplayConnection(name_);
 }
 
 int VirtualDisplay::run(const std::string& command) const

@@ -165,7 +165,7 @@ TEST_F(EnemyTest, AStrikeSpawnsOneHitBoxOnItsFramesAndEnds) {
 
 TEST_F(EnemyTest, AShooterFiresOncePerWindupAndAttackAnimation) {
     // Speed 0 keeps the knight 5 m from her: beyond reach, within 10 m.
-    Enemy* knight = makeEnemy(2, {5.0f, 0.8f}, -20.0f, 20.0f, 0.0f, 2.0f);
+    makeEnemy(2, {5.0f, 0.8f}, -20.0f, 20.0f, 0.0f, 2.0f);
     testing::internal::CaptureStdout();
     std::vector<float> shots;
     std::size_t seen = 0;
@@ -300,8 +300,9 @@ TEST_F(EnemyTest, EachStateShowsTheSheetNamedAfterIt) {
         Enemy* e = makeEnemy(type, {100.0f + type, 0.8f}, 95.0f, 110.0f);
         const std::string folder = "assets/Enemies/" + std::to_string(type) + "/";
         for (int s = 0; s < 7; ++s) {
-            if (e->sheets[s])
+            if (e->sheets[s]) {
                 EXPECT_EQ(e->sheets[s], cache->get(folder + names[s])) << folder << names[s];
+            }
         }
         for (EnemyState s : {EnemyState::Idle, EnemyState::Attack1, EnemyState::Death})
             EXPECT_NE(e->sheets[static_cast<int>(s)], nullptr) << folder << names[static_cast<int>(s)];
