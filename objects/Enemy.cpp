@@ -377,8 +377,10 @@ void Enemy::update(float dt, Player* player) {
     bool aboveKillLine = true;
     if (Map::loaded) {
         const Map* m = Map::loaded;
-        const float killY =
-            -static_cast<float>(m->height * m->tileHeight + m->tileWidth) / kPixelsPerMetre;
+        // In floating point: a map may be sized beyond what an int product holds.
+        const float killY = -(static_cast<float>(m->height) * static_cast<float>(m->tileHeight) +
+                              static_cast<float>(m->tileWidth)) /
+                            kPixelsPerMetre;
         aboveKillLine = !(position().y < killY);
     }
 

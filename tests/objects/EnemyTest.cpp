@@ -250,6 +250,21 @@ TEST_F(EnemyTest, AFallOutOfTheLevelKillsSilentlyAndNoLevelMeansNoLine) {
     Map::loaded = nullptr;
 }
 
+// The largest map the reader takes, a million tiles of a million pixels: its
+// line lies 1e12 px down, far below a knight standing near its top, whatever
+// an int could hold of that depth.
+TEST_F(EnemyTest, TheFallOutLineOfTheLargestMapLiesBelowItsFloor) {
+    Enemy* knight = makeEnemy(0, {100.0f, -20.0f}, 95.0f, 105.0f);
+    Map level;
+    level.height = 1000000;
+    level.tileHeight = 1000000;
+    level.tileWidth = 1000000;
+    Map::loaded = &level;
+    playFrame(world, kFrame);
+    EXPECT_FALSE(knight->dying);
+    Map::loaded = nullptr;
+}
+
 // What the heroine sees: one figure of each sheet, centred on the body and
 // mirrored by its facing, for idle and for the double-width strike.
 TEST_F(EnemyTest, EachSheetShowsOneFigureCentredOnTheBodyWhicheverWayItFaces) {
