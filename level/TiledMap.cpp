@@ -16,7 +16,7 @@ namespace {
 constexpr std::uint32_t kTileIdMask = 0x0FFFFFFFu;
 // The largest map size (tiles) and tile size (pixels) read.
 constexpr double kLargestMapSize = 1.0e6;
-// An object wider or taller than this (pixels) is far larger than any level
+// An object or a tile wider or taller than this (pixels) is far larger than any level
 // (the largest is under 15,000 pixels wide); it is said, then used.
 constexpr double kLargestObjectPixels = 100000.0;
 
@@ -391,6 +391,10 @@ TiledMap* TiledMap::parse(const std::string& text, const std::string& path)
                       << Reader::shown(kLargestMapSize) << "; the map is not read" << std::endl;
             return nullptr;
         }
+        // A tile as large as a whole level is said, like such an object.
+        if (std::string(key).rfind("tile", 0) == 0 && v.asDouble() > kLargestObjectPixels)
+            r.warn(std::string("map.") + key, "is " + Reader::shown(v.asDouble()) + " px, far beyond any level (" +
+                                                  Reader::shown(kLargestObjectPixels) + " px); it is used as it stands.");
     }
     if (root.isMember("orientation") && root["orientation"] != Json::Value("orthogonal"))
         r.warn("orientation", "is not orthogonal; tiles are drawn as orthogonal.");

@@ -282,6 +282,8 @@ TEST(TiledMapTest, EachFieldThatCannotBeUsedAsItStandsGetsOneLineSayingWhatIsDon
          true},
         {"a million pixels tall", objects(R"({"type":"Vine","x":0,"y":0,"width":64,"height":1000000})"),
          "layers[0].objects[0].height is 1000000 px, far beyond any level (100000 px); it is used as it stands.", true},
+        {"tiles a million pixels wide", R"({"width":2,"height":1,"tilewidth":1000000,"tileheight":64,"layers":[]})",
+         "map.tilewidth is 1000000 px, far beyond any level (100000 px); it is used as it stands.", true},
         {"width 2147483647", R"({"width":2147483647,"height":1,"tilewidth":64,"tileheight":64,"layers":[]})",
          "\"width\" is 2147483647, outside 0 to 1000000; the map is not read", false},
         {"tile width -1", R"({"width":2,"height":1,"tilewidth":-1,"tileheight":64,"layers":[]})",
