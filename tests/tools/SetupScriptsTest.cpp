@@ -96,6 +96,10 @@ TEST_F(SetupScripts, PlayWithoutTheTestsPackagesNeedsNoInstall)
 
 TEST_F(SetupScripts, EachCommandInstallsOnlyWhatItNeedsOfWhatIsMissing)
 {
+    const char* const kAllPackages =
+        "build-essential cmake pkg-config libsfml-dev libbox2d-dev libjsoncpp-dev libmpg123-dev libx11-dev "
+        "libgtest-dev libgmock-dev googletest xvfb xauth xdotool imagemagick lame tiled fonts-dejavu-core "
+        "fonts-liberation2";
     const struct {
         const char* script;
         const char* missing;
@@ -107,6 +111,15 @@ TEST_F(SetupScripts, EachCommandInstallsOnlyWhatItNeedsOfWhatIsMissing)
         {"test.sh", "libsfml-dev lame fonts-liberation2 xdotool",
          "apt-get install -y libsfml-dev xdotool lame fonts-liberation2\n"},
         {"test.sh", "", ""},
+        // Nothing installed: the game's eight packages, and only those, for
+        // playing; the tests' and generators' eleven on top for testing.
+        {"play.sh", kAllPackages,
+         "apt-get install -y build-essential cmake pkg-config libsfml-dev libbox2d-dev libjsoncpp-dev libmpg123-dev "
+         "libx11-dev\n"},
+        {"test.sh", kAllPackages,
+         "apt-get install -y build-essential cmake pkg-config libsfml-dev libbox2d-dev libjsoncpp-dev libmpg123-dev "
+         "libx11-dev libgtest-dev libgmock-dev googletest xvfb xauth xdotool imagemagick lame tiled fonts-dejavu-core "
+         "fonts-liberation2\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.script) + " missing " + c.missing);
