@@ -36,6 +36,8 @@ float audioFileVolume(const Json::Value& root, const char* key, float current)
         shown << value;
         reportFileProblem("audio.json", "member \"" + std::string(key) + "\" is " + shown.str() + ", outside 0 to 1",
                           "the volume used is " + std::to_string(static_cast<int>(volumeGain(value))) + " %");
+        // The audio screen writes the volume in use over it, and says so.
+        markJsonFileDamaged("audio.json");
     }
     return value;
 }

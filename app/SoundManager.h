@@ -27,7 +27,8 @@ float volumeGain(float fileValue);
 // One volume member of a parsed "audio.json", as the file keeps it: a missing
 // member is silence (0); one that is not a finite number keeps `current`;
 // one outside 0 to 1 is kept as it is and said once (the audio library
-// only ever gets it held to 0 to 100 by volumeGain).
+// only ever gets it held to 0 to 100 by volumeGain), and the file counts as
+// damaged, so the audio screen's write over it says so.
 float audioFileVolume(const Json::Value& root, const char* key, float current);
 
 // Set once at start-up by SoundManager::probeAudioDevice.

@@ -439,6 +439,11 @@ void Map::restoreObjects(const std::string& fileName)
                 reportFileProblem(fileName, problem, "that checkpoint is not used");
                 markJsonFileDamaged(fileName);
             }
+        } else if (usedFlags) {
+            // The save lists every checkpoint of its map: a shorter list lost some.
+            reportFileProblem(fileName, "member \"entities.checkpoints[" + std::to_string(i) + "]\" is missing",
+                              "that checkpoint is not used");
+            markJsonFileDamaged(fileName);
         }
         checkpoints[i]->used = used;
     }

@@ -642,6 +642,37 @@ TEST(MapTest, SavedEntriesTheRestoreCannotUseAreSaidOnceEach)
     EXPECT_TRUE(LifeDropper::instances[1]->broken);
 }
 
+// The save lists every checkpoint of its map, used or not, and every dropper
+// by its index: a flag, an index or a whole checkpoint entry that is not
+// there is damage, said once, and reads as unused or broken.
+TEST(MapTest, ASavedCheckpointOrDropperLackingWhatTheRestoreReadsIsSaidOnceEach)
+{
+    makeWorld();
+    Level level;
+    ASSERT_TRUE(level.load(mapJson(objectLayer("zones", R"(
+        {"type":"Checkpoint","x":0,"y":0},{"type":"Checkpoint","x":64,"y":0},{"type":"Checkpoint","x":128,"y":0},
+        {"type":"LifeDropper","x":0,"y":0,"width":64,"height":64})"))));
+    ASSERT_EQ(Map::checkpoints.size(), 3u);
+    ASSERT_EQ(LifeDropper::instances.size(), 1u);
+    level.dir.write("saveFile.json", R"({"map":{"name":"assets/map/map4.json"},"gameTimer":{"timer":1},"entities":{
+        "player":{"life":3,"deathCount":0,"pos":{"x":0.5,"y":-0.25}},
+        "checkpoints":[{"used":true},{}],
+        "lifeDroppers":[{"alive":true}]}})");
+    for (CheckpointZone* c : Map::checkpoints)
+        c->used = true;
+    testing::internal::CaptureStderr();
+    level.map.restoreObjects("saveFile.json");
+    level.map.restoreObjects("saveFile.json");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "saveFile.json: member \"entities.checkpoints[1].used\" is missing; that checkpoint is not used.\n"
+              "saveFile.json: member \"entities.checkpoints[2]\" is missing; that checkpoint is not used.\n"
+              "saveFile.json: member \"entities.lifeDroppers[0].index\" is missing; the entry is skipped.\n");
+    EXPECT_TRUE(Map::checkpoints[0]->used);
+    EXPECT_FALSE(Map::checkpoints[1]->used);
+    EXPECT_FALSE(Map::checkpoints[2]->used);
+    EXPECT_TRUE(LifeDropper::instances[0]->broken);
+}
+
 TEST(MapTest, AFolderInPlaceOfTheBackupIsSaidOnceAndLeftWithWhatItHolds)
 {
     makeWorld();
