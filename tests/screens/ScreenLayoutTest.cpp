@@ -93,7 +93,9 @@ std::string name(const sf::Text& text)
     return "\"" + text.getString().toAnsiString() + "\"";
 }
 
-// One screen as shown with one entry selected.
+// One screen as shown with one entry selected. When the selected entry
+// stands on a panel (`onPanel` holds it), its markers stay inside the
+// panel's border too.
 struct Shown {
     Shown(std::string place, const SelectionCursor* marker) : where(std::move(place)), cursor(marker) {}
     std::string where;
@@ -103,6 +105,7 @@ struct Shown {
     std::vector<const Button*> onPanel; // buttons standing on the panel
     std::vector<const sf::Text*> textsOnPanel;
     sf::FloatRect panel;                // the panel's light inside, when it has one
+    std::vector<sf::FloatRect> clearOf; // other things no marker may lie on
 };
 
 // The labels of a list; with `selected`, the list's other entries too.
@@ -186,6 +189,13 @@ protected:
             for (const Button* other : s.others)
                 EXPECT_FALSE(ink.intersects(other->background.getGlobalBounds()))
                     << s.where << ": a marker, at " << describe(ink) << ", lies on the button " << name(other->label);
+            if (!s.onPanel.empty()) {
+                EXPECT_TRUE(inside(ink, s.panel)) << s.where << ": a marker, at " << describe(ink)
+                                                  << ", runs over its panel's border, inside " << describe(s.panel);
+            }
+            for (const sf::FloatRect& thing : s.clearOf)
+                EXPECT_FALSE(ink.intersects(thing))
+                    << s.where << ": a marker, at " << describe(ink) << ", lies on " << describe(thing);
         }
     }
 
@@ -327,15 +337,30 @@ TEST_F(ScreenLayout, AudioScreenQuitAndEverySliderRow)
     };
     check(audio, base("audio, Quit"));
     audio.slidersFocused = true;
-    for (int i = 0; i < 3; ++i) {
-        for (Slider& slider : audio.sliders)
-            slider.selected = false;
-        audio.sliders[static_cast<std::size_t>(i)].selected = true;
-        audio.selectedIndex = i;
-        Shown s = base(std::string("audio, the ") + names[i] + " slider");
-        s.others.push_back(&audio.buttons[0]);
-        check(audio, s);
-    }
+    // The knob at either end, and as far past it as a held key leaves it
+    // (5 pixels): the markers stand clear of it there too.
+    for (float past : {0.f, 5.f})
+        for (float end : {0.f, 1.f}) {
+            for (Slider& slider : audio.sliders) {
+                slider.value = end;
+                const float x = slider.bar.getPosition().x + end * slider.bar.getSize().x + (end > 0.5f ? past : -past);
+                slider.knob.setPosition(x, slider.knob.getPosition().y);
+            }
+            for (int i = 0; i < 3; ++i) {
+                for (Slider& slider : audio.sliders)
+                    slider.selected = false;
+                const Slider& chosen = audio.sliders[static_cast<std::size_t>(i)];
+                audio.sliders[static_cast<std::size_t>(i)].selected = true;
+                audio.selectedIndex = i;
+                std::ostringstream where;
+                where << "audio, the " << names[i] << " slider, knob " << (end > 0.5f ? past : -past) << " px from "
+                      << (end > 0.5f ? "the right end" : "the left end");
+                Shown s = base(where.str());
+                s.others.push_back(&audio.buttons[0]);
+                s.clearOf.push_back(chosen.knob.getGlobalBounds());
+                check(audio, s);
+            }
+        }
 }
 
 TEST_F(ScreenLayout, ControlsRowsTheirPromptAndBothKeyboardLayouts)

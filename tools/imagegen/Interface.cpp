@@ -383,26 +383,30 @@ sf::Image button(bool hot)
 // place on screen follows from its distance to the image's centre (left one)
 // or right edge (right one). These distances put the markers on the ends of
 // a selected button, clear of its label: at 0.8 (cursor scale 1) the left
-// marker's tip sits about 210 px left of the button's centre, just inside
-// its end, and the right one's about 245 px right of it, just outside; on the audio screen the same pair stands
-// between a slider's name and its bar, and just past the bar's end, clear of
-// the knob.
+// marker spans about 239 to 215 px left of the button's centre, on its end,
+// and the right one about 242 to 266 px right of it, just outside. The right
+// marker is narrow (six cels with its outline) because two screens pin it
+// from both sides: in the video screen's option lists (cursor scale 0.8) it
+// must end inside the 400-pixel panel's border, at most 137 px of the image
+// from its right edge, and on the audio screen it stands past the bar's end,
+// clear of the knob even when a held key has left the knob 5 px beyond the
+// end, at least 166 px short of that edge.
 sf::Image selection()
 {
     const int w = 138, h = 27;
     const float cy = h / 2.f + 3.f; // labels sit a little below the cursor's centre
     Cel c(w, h);
     auto marker = [&](float back, float dir) {
-        const float tip = back + dir * 7.5f;
+        const float tip = back + dir * 4.f;
         c.part();
         c.material(RimHot);
-        c.polygon({{back, cy - 7.f}, {tip, cy}, {back, cy + 7.f}, {back + dir * 2.f, cy}});
+        c.polygon({{back, cy - 6.f}, {tip, cy}, {back, cy + 6.f}});
         c.part();
         c.material(Gem);
-        c.polygon({{back + dir * 2.5f, cy - 2.5f}, {back + dir * 5.5f, cy}, {back + dir * 2.5f, cy + 2.5f}});
+        c.polygon({{back + dir * 0.5f, cy - 2.f}, {back + dir * 2.5f, cy}, {back + dir * 0.5f, cy + 2.f}});
     };
-    marker(4.f, 1.f);
-    marker(w - 32.f, -1.f);
+    marker(6.f, 1.f);
+    marker(w - 36.f, -1.f);
     return c.render(uiPalette(h), 4);
 }
 
