@@ -299,6 +299,14 @@ INSTANTIATE_TEST_SUITE_P(EveryWayIn, HintBox, ::testing::ValuesIn(kEntries),
 // knights' hall running as in play, both hold.
 TEST(HintClaims, TheBowHarmsNoKnightAndHoldsHerStillInMidAir)
 {
+    // The claims this case plays are the ones the hint makes.
+    const std::vector<Hint> hints = hintsOf(kFirstLevel);
+    const auto knights =
+        std::find_if(hints.begin(), hints.end(), [](const Hint& h) { return h.text.find("Knights") == 0; });
+    ASSERT_NE(knights, hints.end()) << "the knights' hint";
+    EXPECT_NE(knights->text.find("Arrows (K) harm no one"), std::string::npos) << knights->text;
+    EXPECT_NE(knights->text.find("aiming holds you still"), std::string::npos) << knights->text;
+
     ScratchDir dir;
     makePlayContext();
     delete inputManager;
