@@ -836,6 +836,8 @@ class RatDifficulty : public BossRatTest, public ::testing::WithParamInterface<L
 const Level kLevels[] = {
     {"BelowOne", 0.5f, 0.6f}, {"One", 1.0f, 0.6f},  {"Two", 2.0f, 0.65f},       {"Three", 3.0f, 0.7f},
     {"FourAndAHalf", 4.5f, 0.775f}, {"Five", 5.0f, 0.8f}, {"Nine", 9.0f, 0.8f},
+    // Close to either end the factor is already held there.
+    {"JustBelowOne", 0.9f, 0.6f}, {"JustAboveFive", 5.1f, 0.8f},
 };
 
 }  // namespace
