@@ -428,22 +428,26 @@ void Map::restoreObjects(const std::string& fileName)
         std::cerr << fileName << ": member \"entities.checkpoints\" is not an array; no checkpoint is used." << std::endl;
     for (std::size_t i = 0; i < checkpoints.size(); ++i) {
         bool used = false;
-        if (usedFlags && i < usedFlags->size()) {
+        if (usedFlags) {
+            // The save lists every checkpoint of its map: a shorter list lost some.
+            const std::string at = "member \"entities.checkpoints[" + std::to_string(i) + "]";
+            // Past the list's end the entry reads as null.
             const Json::Value& entry = (*usedFlags)[static_cast<Json::ArrayIndex>(i)];
-            used = entry.isObject() && entry["used"].isBool() && entry["used"].asBool();
-            if (!entry.isObject() || !entry["used"].isBool()) {
-                const std::string at = "entities.checkpoints[" + std::to_string(i) + "]";
-                const std::string problem = !entry.isObject()            ? "member \"" + at + "\" is not an object"
-                                            : !entry.isMember("used") ? "member \"" + at + ".used\" is missing"
-                                                                      : "member \"" + at + ".used\" is not a boolean";
+            std::string problem;
+            if (i >= usedFlags->size())
+                problem = at + "\" is missing";
+            else if (!entry.isObject())
+                problem = at + "\" is not an object";
+            else if (!entry.isMember("used"))
+                problem = at + ".used\" is missing";
+            else if (!entry["used"].isBool())
+                problem = at + ".used\" is not a boolean";
+            else
+                used = entry["used"].asBool();
+            if (!problem.empty()) {
                 reportFileProblem(fileName, problem, "that checkpoint is not used");
                 markJsonFileDamaged(fileName);
             }
-        } else if (usedFlags) {
-            // The save lists every checkpoint of its map: a shorter list lost some.
-            reportFileProblem(fileName, "member \"entities.checkpoints[" + std::to_string(i) + "]\" is missing",
-                              "that checkpoint is not used");
-            markJsonFileDamaged(fileName);
         }
         checkpoints[i]->used = used;
     }
