@@ -393,6 +393,12 @@ bool Map::restorePlayerPosition(const std::string& fileName)
     return true;
 }
 
+float Map::fallOutLineY() const
+{
+    return -(static_cast<float>(height) * static_cast<float>(tileHeight) + static_cast<float>(tileWidth)) /
+           kPixelsPerMeter;
+}
+
 bool Map::restorePlayerFromSave()
 {
     return restorePlayerPosition("saveFile.json");

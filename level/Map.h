@@ -37,6 +37,11 @@ public:
     void placePlayer(const TiledObject& spawn);
     // The two above, for one file.
     bool restorePlayerPosition(const std::string& fileName);
+    // The height (metres, y up) below which the heroine or an enemy has
+    // fallen out of the level: one tile width under the map's bottom edge.
+    // Reckoned in floating point, since a map may be sized beyond what an
+    // int product holds.
+    float fallOutLineY() const;
 
     // Object handlers, one per Tiled type.
     void createCollisionPolygon(const TiledObject& object);

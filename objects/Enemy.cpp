@@ -375,14 +375,8 @@ void Enemy::update(float dt, Player* player) {
 
     // 8. The fall-out line (no level, no line).
     bool aboveKillLine = true;
-    if (Map::loaded) {
-        const Map* m = Map::loaded;
-        // In floating point: a map may be sized beyond what an int product holds.
-        const float killY = -(static_cast<float>(m->height) * static_cast<float>(m->tileHeight) +
-                              static_cast<float>(m->tileWidth)) /
-                            kPixelsPerMetre;
-        aboveKillLine = !(position().y < killY);
-    }
+    if (Map::loaded)
+        aboveKillLine = !(position().y < Map::loaded->fallOutLineY());
 
     if (life > 0 && aboveKillLine) {
         // 9. Living.

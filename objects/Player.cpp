@@ -466,10 +466,7 @@ bool Player::deathTriggered() const {
     const Map* map = Map::loaded;
     if (!map)
         return false;
-    const float killY =
-        -(static_cast<float>(map->height) * static_cast<float>(map->tileHeight) + static_cast<float>(map->tileWidth)) /
-        kPixelsPerMetre;
-    return bodyPosition().y < killY;
+    return bodyPosition().y < map->fallOutLineY();
 }
 
 void Player::walkAndFall(sf::Vector2f move) {
