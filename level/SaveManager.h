@@ -59,14 +59,14 @@ public:
     // What `save` writes, read from the level as it is now.
     SaveContents gather(b2Vec2 position) const;
 
+    // A save or backup that is there but cannot be read (a folder, a pipe,
+    // no read permission) counts as none for these three, with one console
+    // line while it stays as it is.
     // saveExists := "saveFile.json" can be opened.
     void checkSaveFile();
     // "saveFile.json" can be opened (what the main menu offers Continue for).
     bool hasSave() const;
     bool hasBackup() const;
-    // A save or backup that is there but cannot be read (a folder, a pipe,
-    // no read permission) counts as none for these three, with one console
-    // line while it stays as it is.
 
     // Removes the file; for "saveFile.json" also resets the map path to the
     // first level and clears saveExists. A file the game cannot read is
